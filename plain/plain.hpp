@@ -1,0 +1,13 @@
+// The engine of unmarkify-plain.
+#pragma once
+
+#include <string>
+
+namespace plain {
+
+// Deletes, in place, every span from an opening byte to the next closing byte,
+// both included; an unclosed span runs to the end. Spans do not nest, a closing
+// byte outside a span is ordinary text, and nothing else is touched.
+void removeSpansInPlace(std::string& text, char opening, char closing);
+
+}  // namespace plain

@@ -1,0 +1,19 @@
+// unmarkify-plain: the plain tag stripper; the content is stripped in place
+// and written as it stands.
+#include <utility>
+
+#include "frontend/driver.hpp"
+#include "frontend/platform.hpp"
+#include "plain/plain.hpp"
+
+namespace {
+std::string strip(std::string& content) {
+  plain::removeSpansInPlace(content, '<', '>');
+  return std::move(content);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  frontend::startUp(argc, argv);
+  return frontend::runBatch(strip);
+}
