@@ -1,6 +1,8 @@
 // What the batch driver needs from the operating system. Each build links one
-// implementation: frontend/win32 (the Win32 API) or frontend/posix. Every
-// operation fails quietly with its empty or zero result.
+// implementation library, unmarkify_platform: frontend/win32 (the Win32 API)
+// or frontend/posix; the driver's unit tests link a fake instead. Every
+// operation fails quietly with its empty or zero result: nothing is shown, no
+// exception leaves it, and the caller goes on without checking.
 #pragma once
 
 #include <cstdint>
@@ -8,46 +10,69 @@
 
 namespace frontend {
 
-// Start-up: floating-point environment, then whatever the platform keeps to
-// answer commandTail (Windows reads GetCommandLineA and ignores argc/argv).
+// Start-up, called once before anything else: the floating-point environment
+// (text::initFloatingPoint), then whatever the platform keeps to answer
+// commandTail. Windows reads GetCommandLineA and ignores argc/argv; POSIX
+// keeps argv.
 void startUp(int argc, char** argv);
 
-// The command line after the program name: names in double quotes joined by
-// one space, or a single name; empty when none were given.
+// The names given to the program: double-quoted names joined by one space, or
+// a single name with or without quotes; empty when none were given (the driver
+// then prompts). Windows: the process command line after the program name,
+// unchanged. POSIX: every argument in double quotes, joined by one space.
 std::string commandTail();
 
-// Platform facts: whether command-line names are upper-cased before use, and
-// the byte that separates directories in a name.
+// Whether names from commandTail are upper-cased before use (Windows: yes,
+// POSIX: no; typed names never are), and the byte that ends the directory part
+// of a name (Windows "\", POSIX "/").
 bool namesUpperCased();
 char directorySeparator();
 
-// A modal prompt with a one-line field: the confirmed text (at most 255 bytes),
-// or empty text on cancel. x, y: requested position, negative for centred.
+// A modal prompt showing the caption, the prompt text (lone CR bytes are line
+// breaks) and a one-line field holding the default text. Returns the confirmed
+// text, cut to its first 255 bytes and at its first NUL; empty text on cancel
+// or when no prompt can be shown. x, y: requested screen position in pixels,
+// negative for centred (ignored where there is no screen).
 std::string promptForText(const std::string& prompt, const std::string& caption,
                           const std::string& defaultText, std::int16_t x, std::int16_t y);
 
-// Shows the text (lines separated by lone CR bytes) and waits until dismissed.
+// Shows the text (lines separated by lone CR bytes) under the caption and
+// returns when it has been dismissed. style: the Windows message box style
+// (the driver passes 0, one OK button); other platforms ignore it.
 void showMessage(const std::string& text, std::int32_t style, const std::string& caption);
 
-// The bare name of the first plain file matching the pattern, or empty text.
-// A pattern ending in the separator stands for every file in that directory.
+// The bare name (no directory part) of the first plain file that matches the
+// pattern, in the order the directory lists them, or empty text. Never
+// matched: directories, hidden files, anything that is not a regular file. A
+// pattern ending in the directory separator stands for every file in that
+// directory. Patterns over 256 bytes give empty text.
 std::string lookupFirstMatch(const std::string& pattern);
 
-// Exclusive opens under a file number (1 input, 2 output). Input: read and
-// write, else read only, creating a missing file. Output: write, emptied.
+// Exclusive opens under a file number (the driver uses 1 for input and 2 for
+// output): a file that another process holds cannot be opened. Refused: empty
+// names, names over 255 bytes or holding "*" or "?", negative numbers and
+// numbers already open. Input: read and write access, else read only; a
+// missing file is created empty. Output: write access, created when missing;
+// an existing disk file is emptied.
 void openInputFile(const std::string& name, std::int16_t number);
 void openOutputFile(const std::string& name, std::int16_t number);
 
-// Length of an open disk file; 0 otherwise.
+// The length in bytes of the disk file open under the number (a 64-bit count,
+// may be 2 GiB or more); 0 when the number is not open or is not a disk file.
 std::int64_t fileLength(std::int16_t number);
 
-// Up to count bytes in one read from an input file; empty on failure.
+// Up to count bytes from the current position of a file opened for input,
+// fewer at its end; empty when the number is not open or is an output file,
+// when count <= 0 or when no buffer of count bytes can be had.
 std::string readBytes(std::int16_t number, std::int32_t count);
 
-// All bytes in one write to an output file; nothing is added.
+// Writes all bytes of the text, exactly, at the current position of a file
+// opened for output; nothing is added. A failed or short write leaves the
+// bytes already written in the file.
 void writeText(std::int16_t number, const std::string& text);
 
-// Truncates an output file at its position and closes; unknown numbers are ignored.
+// An output disk file is cut at its current position; then the file is closed
+// and the number is free again. Numbers not open are ignored.
 void closeFile(std::int16_t number);
 
 }  // namespace frontend

@@ -1,0 +1,220 @@
+// File access through POSIX calls. A file is open exclusively while this
+// process holds an exclusive flock on it; only regular files are disk files.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "frontend/platform.hpp"
+
+namespace frontend {
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::size_t kMaxPatternBytes = 256;
+
+struct OpenFile {
+  int descriptor;
+  bool output;   // opened by openOutputFile
+  bool regular;  // a regular file: measured, positioned and truncated
+};
+
+// At most one record at a time in practice: the driver closes each file
+// before it opens the next.
+std::map<std::int16_t, OpenFile> openFiles;
+
+bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
+
+bool hasWildcard(const std::string& name) {
+  return name.find_first_of("*?") != std::string::npos;
+}
+
+// A regular file, or a symbolic link that leads to one. Asked of the file
+// system without opening it, so a FIFO or a device is never touched.
+bool isRegularFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool isRegularFile(int descriptor) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// "*" matches any run of bytes and "?" any one byte, as in the shell; every
+// other byte, "[" and "\" included, matches only itself. Backtracks to the
+// last "*" only, which is enough for these two wildcards.
+bool matchesWildcards(const std::string& pattern, const std::string& name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::string::npos;
+  std::size_t starName = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      starName = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+struct CloseDirectory {
+  void operator()(DIR* listing) const { ::closedir(listing); }
+};
+
+bool refused(const std::string& name, std::int16_t number) {
+  return name.empty() || name.size() > kMaxNameBytes || hasWildcard(name) || number < 0 ||
+         openFiles.count(number) != 0;
+}
+
+// Opens, creating a missing file, and takes the exclusive lock; -1 when
+// either fails. Non-blocking, so that neither a FIFO nor a device can hold
+// the open up; no controlling terminal is ever taken on.
+int openLocked(const std::string& name, int access) {
+  int descriptor;
+  do {
+    descriptor = ::open(name.c_str(), access | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return -1;
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+}  // namespace
+
+// The name part of the pattern is matched against the entries of its
+// directory part (the current directory when there is none); a name without
+// wildcards is the file itself. Hidden names (a leading ".") never match, not
+// even when given exactly.
+std::string lookupFirstMatch(const std::string& pattern) {
+  if (pattern.empty() || pattern.size() > kMaxPatternBytes) return {};
+  const std::size_t separator = pattern.rfind('/');
+  const std::string directory =
+      separator == std::string::npos ? std::string() : pattern.substr(0, separator + 1);
+  std::string wanted = pattern.substr(directory.size());
+  if (wanted.empty()) wanted = "*";  // a directory stands for every file in it
+
+  if (!hasWildcard(wanted)) {
+    return !isHidden(wanted) && isRegularFile(pattern) ? wanted : std::string();
+  }
+  const std::unique_ptr<DIR, CloseDirectory> listing(
+      ::opendir(directory.empty() ? "." : directory.c_str()));
+  if (!listing) return {};
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::string name = entry->d_name;
+    if (!isHidden(name) && matchesWildcards(wanted, name) && isRegularFile(directory + name)) {
+      return name;
+    }
+  }
+  return {};
+}
+
+// Read and write access first, read only when that is refused (a read-only
+// file or file system).
+void openInputFile(const std::string& name, std::int16_t number) {
+  if (refused(name, number)) return;
+  int descriptor = openLocked(name, O_RDWR);
+  if (descriptor < 0) descriptor = openLocked(name, O_RDONLY);
+  if (descriptor < 0) return;
+  if (::lseek(descriptor, 0, SEEK_SET) != 0) {  // a FIFO or a socket cannot be positioned
+    ::close(descriptor);
+    return;
+  }
+  openFiles[number] = {descriptor, false, isRegularFile(descriptor)};
+}
+
+// Emptied only once the lock is held, so that a file another process holds is
+// never cut: hence no O_TRUNC.
+void openOutputFile(const std::string& name, std::int16_t number) {
+  if (refused(name, number)) return;
+  const int descriptor = openLocked(name, O_WRONLY);
+  if (descriptor < 0) return;
+  const bool regular = isRegularFile(descriptor);
+  if (regular && (::lseek(descriptor, 0, SEEK_SET) != 0 || ::ftruncate(descriptor, 0) != 0)) {
+    ::close(descriptor);
+    return;
+  }
+  openFiles[number] = {descriptor, true, regular};
+}
+
+std::int64_t fileLength(std::int16_t number) {
+  const auto file = openFiles.find(number);
+  if (file == openFiles.end() || !file->second.regular) return 0;
+  struct stat status {};
+  if (::fstat(file->second.descriptor, &status) != 0) return 0;
+  return status.st_size;
+}
+
+// One read may stop short of count on a regular file (a signal, or Linux's
+// cap of a little under 2 GiB per call) without the file having ended, and a
+// regular file never makes a read wait: so reading on until count bytes or
+// the end gives what one whole read gives. Anything else gets one read.
+std::string readBytes(std::int16_t number, std::int32_t count) {
+  const auto file = openFiles.find(number);
+  if (file == openFiles.end() || file->second.output || count <= 0) return {};
+  std::string bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t part = ::read(file->second.descriptor, bytes.data() + got, bytes.size() - got);
+    if (part < 0 && errno == EINTR) continue;
+    if (part < 0) return {};
+    got += static_cast<std::size_t>(part);
+    if (part == 0 || !file->second.regular) break;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// Writes on after a partial write for the same reasons as readBytes reads
+// on; stops at the first failure, leaving what was written.
+void writeText(std::int16_t number, const std::string& text) {
+  const auto file = openFiles.find(number);
+  if (file == openFiles.end() || !file->second.output) return;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t part = ::write(file->second.descriptor, text.data() + done, text.size() - done);
+    if (part < 0 && errno == EINTR) continue;
+    if (part <= 0) return;
+    done += static_cast<std::size_t>(part);
+  }
+}
+
+// Closing also releases the lock. A failed cut or close changes nothing for
+// the caller: the record goes all the same.
+void closeFile(std::int16_t number) {
+  const auto file = openFiles.find(number);
+  if (file == openFiles.end()) return;
+  const int descriptor = file->second.descriptor;
+  if (file->second.output && file->second.regular) {
+    const off_t position = ::lseek(descriptor, 0, SEEK_CUR);
+    [[maybe_unused]] const int cut = position < 0 ? -1 : ::ftruncate(descriptor, position);
+  }
+  ::close(descriptor);
+  openFiles.erase(file);
+}
+
+}  // namespace frontend

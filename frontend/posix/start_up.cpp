@@ -1,0 +1,41 @@
+// Start-up and the facts of the POSIX platform.
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "frontend/platform.hpp"
+#include "text/numbers.hpp"
+
+namespace frontend {
+namespace {
+std::vector<std::string> arguments;
+}  // namespace
+
+void startUp(int argc, char** argv) {
+  text::initFloatingPoint();
+  // A reader that goes away (a closed pipe on standard output, a FIFO given as
+  // an output name) must make the write fail, not end the process: the exit
+  // code is always 0.
+  std::signal(SIGPIPE, SIG_IGN);
+  arguments.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+}
+
+// The shell has already split the command line, so each argument is one name:
+// quoting every one of them keeps its spaces and makes it a name of its own.
+std::string commandTail() {
+  std::string tail;
+  for (const std::string& argument : arguments) {
+    if (!tail.empty()) tail += ' ';
+    tail += '"';
+    tail += argument;
+    tail += '"';
+  }
+  return tail;
+}
+
+// File names are case-sensitive here, so names are used as given.
+bool namesUpperCased() { return false; }
+
+char directorySeparator() { return '/'; }
+
+}  // namespace frontend
