@@ -1,0 +1,46 @@
+// Start-up: the floating-point environment, the module instance and the
+// command tail, all taken once before the batch runs.
+#include "frontend/platform.hpp"
+#include "frontend/win32/win32.hpp"
+#include "text/numbers.hpp"
+
+namespace frontend {
+
+namespace {
+std::string tail;
+HINSTANCE instance = nullptr;
+}  // namespace
+
+namespace win32 {
+
+std::string commandTailOf(const std::string& commandLine) {
+  std::size_t start = 0;
+  if (!commandLine.empty() && commandLine.front() == '"') {
+    const std::size_t closingQuote = commandLine.find('"', 1);
+    start = closingQuote == std::string::npos ? commandLine.size() : closingQuote + 1;
+  } else {
+    while (start < commandLine.size() && static_cast<unsigned char>(commandLine[start]) > 32) ++start;
+  }
+  // Only spaces separate the name from the tail: a TAB after it is kept.
+  while (start < commandLine.size() && commandLine[start] == ' ') ++start;
+  return commandLine.substr(start);
+}
+
+HINSTANCE moduleInstance() { return instance; }
+
+}  // namespace win32
+
+void startUp(int /*argc*/, char** /*argv*/) {
+  text::initFloatingPoint();
+  instance = GetModuleHandleA(nullptr);
+  const char* commandLine = GetCommandLineA();
+  tail = win32::commandTailOf(commandLine != nullptr ? commandLine : "");
+}
+
+std::string commandTail() { return tail; }
+
+bool namesUpperCased() { return true; }
+
+char directorySeparator() { return '\\'; }
+
+}  // namespace frontend

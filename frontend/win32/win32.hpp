@@ -1,0 +1,37 @@
+// Pieces of the Win32 platform layer that its tests reach directly.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace frontend::win32 {
+
+// The command line without the program name and the spaces that follow it. A
+// name that starts with a double quote runs up to the next one (or the end); an
+// unquoted one up to the first byte of code 32 or less, which stays in the tail
+// unless it is a space. Nothing is trimmed at the end.
+std::string commandTailOf(const std::string& commandLine);
+
+// The module instance handle taken by startUp; null before it.
+HINSTANCE moduleInstance();
+
+// The prompt dialog's controls.
+inline constexpr int kFieldId = 101;
+inline constexpr int kLabelId = 102;
+
+// Size of the zeroed block that holds the prompt's dialog template; the longest
+// texts (caption 60, prompt and default text 256 characters) fit in it.
+inline constexpr std::size_t kPromptTemplateSize = 1536;
+
+// The prompt's in-memory dialog template: header, then the text field, OK,
+// CANCEL and the label, each on a 4-byte boundary. Each text byte becomes one
+// 16-bit unit of the same value; a text ends at its first NUL byte and is cut
+// to 60 (caption) or 256 (prompt, default text) characters.
+std::vector<std::uint8_t> promptTemplate(const std::string& prompt, const std::string& caption,
+                                         const std::string& defaultText);
+
+}  // namespace frontend::win32
