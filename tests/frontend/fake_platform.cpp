@@ -1,0 +1,111 @@
+// The platform functions answered from fake::platform().
+#include "fake_platform.hpp"
+
+#include "frontend/platform.hpp"
+
+namespace fake {
+
+Platform& platform() {
+  static Platform instance;
+  return instance;
+}
+
+namespace {
+
+struct OpenFile {
+  std::string name;
+  bool output;
+};
+
+std::map<std::int16_t, OpenFile>& openFiles() {
+  static std::map<std::int16_t, OpenFile> table;
+  return table;
+}
+
+void record(const std::string& call) { platform().calls.push_back(call); }
+
+}  // namespace
+}  // namespace fake
+
+namespace frontend {
+
+using fake::openFiles;
+using fake::platform;
+using fake::record;
+
+void startUp(int, char**) {}
+std::string commandTail() { return platform().commandTail; }
+bool namesUpperCased() { return platform().upperCased; }
+char directorySeparator() { return platform().separator; }
+
+std::string promptForText(const std::string& prompt, const std::string& caption,
+                          const std::string& defaultText, std::int16_t x, std::int16_t y) {
+  record("prompt");
+  fake::Platform& p = platform();
+  p.prompt = prompt;
+  p.promptCaption = caption;
+  p.promptDefault = defaultText;
+  p.promptX = x;
+  p.promptY = y;
+  return p.promptAnswer;
+}
+
+void showMessage(const std::string& text, std::int32_t style, const std::string& caption) {
+  record("message");
+  platform().message = text;
+  platform().messageStyle = style;
+  platform().messageCaption = caption;
+}
+
+std::string lookupFirstMatch(const std::string& pattern) {
+  record("lookup " + pattern);
+  platform().lookups.push_back(pattern);
+  const auto match = platform().matches.find(pattern);
+  return match == platform().matches.end() ? std::string() : match->second;
+}
+
+void openInputFile(const std::string& name, std::int16_t number) {
+  record("openInput " + name + " " + std::to_string(number));
+  if (platform().files.count(name) != 0 && openFiles().count(number) == 0) {
+    openFiles()[number] = {name, false};
+  }
+}
+
+void openOutputFile(const std::string& name, std::int16_t number) {
+  record("openOutput " + name + " " + std::to_string(number));
+  if (platform().unwritable.count(name) == 0 && openFiles().count(number) == 0) {
+    openFiles()[number] = {name, true};
+    platform().written[name].clear();
+  }
+}
+
+std::int64_t fileLength(std::int16_t number) {
+  record("fileLength " + std::to_string(number));
+  const auto file = openFiles().find(number);
+  if (file == openFiles().end()) return 0;
+  const auto length = platform().lengths.find(file->second.name);
+  if (length != platform().lengths.end()) return length->second;
+  const auto content = platform().files.find(file->second.name);
+  return content == platform().files.end() ? 0 : static_cast<std::int64_t>(content->second.size());
+}
+
+std::string readBytes(std::int16_t number, std::int32_t count) {
+  record("readBytes " + std::to_string(number) + " " + std::to_string(count));
+  const auto file = openFiles().find(number);
+  if (file == openFiles().end() || file->second.output || count <= 0) return {};
+  return platform().files[file->second.name].substr(0, static_cast<std::size_t>(count));
+}
+
+void writeText(std::int16_t number, const std::string& text) {
+  record("write " + std::to_string(number) + " " + text);
+  const auto file = openFiles().find(number);
+  if (file == openFiles().end() || !file->second.output) return;
+  platform().written[file->second.name] += text;
+}
+
+void closeFile(std::int16_t number) {
+  record("close " + std::to_string(number));
+  openFiles().erase(number);
+}
+
+}  // namespace frontend

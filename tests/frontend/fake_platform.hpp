@@ -1,0 +1,40 @@
+// A scripted stand-in for the platform layer, linked into the driver's tests
+// in place of unmarkify_platform: a test sets what the system answers, runs
+// the driver and reads back every call that reached the system.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+struct Platform {
+  // What the system answers.
+  std::string commandTail;
+  bool upperCased = false;
+  char separator = '/';
+  std::string promptAnswer;
+  std::map<std::string, std::string> matches;   // pattern -> bare name found
+  std::map<std::string, std::string> files;     // name -> content; others cannot be opened
+  std::map<std::string, std::int64_t> lengths;  // name -> length reported instead of the size
+  std::set<std::string> unwritable;             // output names that cannot be opened
+
+  // What the driver did, one line per call: "lookup NAME", "openInput NAME 1",
+  // "fileLength 1", "readBytes 1 COUNT", "close 1", "openOutput NAME 2",
+  // "write 2 BYTES", "close 2", "prompt", "message".
+  std::vector<std::string> calls;
+  std::vector<std::string> lookups;            // every pattern looked up, in order
+  std::map<std::string, std::string> written;  // output name -> bytes it holds
+  std::string prompt, promptCaption, promptDefault;
+  std::int16_t promptX = 0, promptY = 0;
+  std::string message, messageCaption;
+  std::int32_t messageStyle = -1;
+};
+
+// The one instance the platform functions use; a test assigns a fresh one.
+Platform& platform();
+
+}  // namespace fake
