@@ -44,9 +44,20 @@ std::size_t searchForward(const char* data, std::size_t size, std::size_t from,
   return kNotFound;
 }
 
-// Offset of the last byte equal to `wanted` in data[0, end), or kNotFound. A
-// plain backward loop: memrchr is not available everywhere.
+// Offset of the last byte equal to `wanted` in data[0, end), or kNotFound.
+// memrchr is not available everywhere: eight bytes at a time, a word whose
+// XOR with the wanted byte holds a zero byte is looked at byte by byte.
 std::size_t lastByteBefore(const char* data, std::size_t end, char wanted) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const std::uint64_t spread = kOnes * static_cast<unsigned char>(wanted);
+  while (end >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, data + end - 8, 8);
+    word ^= spread;
+    if (((word - kOnes) & ~word & kHighs) != 0) break;  // a wanted byte is among these eight
+    end -= 8;
+  }
   while (end > 0) {
     --end;
     if (data[end] == wanted) return end;
