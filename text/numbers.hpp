@@ -17,9 +17,13 @@ std::string charsOf(std::initializer_list<std::int32_t> codes);
 // Nearest integer, ties to even; out of range, infinities and NaN give INT64_MIN.
 std::int64_t roundToInteger(long double value);
 
-// The number at the start of the text in extended precision; 0 when there is
-// none. Decimal form with an optional exponent (E, e, D, d), or "&" and a
-// radix letter (H, O/Q, B; octal by default) with a type suffix.
+// The number at the start of the text in extended precision, after spaces,
+// TABs and LFs; 0 when there is none. Decimal form: sign, digits with one ".",
+// an optional exponent (E, e, D, d; magnitude held at 9999); digits past the
+// 18th significant one are dropped, not rounded; a magnitude of 10^4933 or more
+// gives +-2^127, one of 10^-4933 or less gives 0. Radix form: "&" and a letter
+// (H, O/Q, B; octal when none) with an optional type suffix (% & && ? ?? ???)
+// that decides how the bits read as a signed value; more than 64 bits give 0.
 long double numberOf(const std::string& text);
 
 // Decimal digits of a whole number, "-" before a negative one.

@@ -2,7 +2,8 @@
 // unmarkify is written in. A text is a std::string of at most kMaxTextLength
 // bytes; every byte value, NUL included, is ordinary. No operation reports an
 // error: out-of-range positions, counts and indexes give the empty text, 0 or
-// the text unchanged, as each declaration says. Matching is exact everywhere.
+// the text unchanged, as each declaration says, and a result whose storage
+// cannot be obtained is the empty text. Matching is exact everywhere.
 #pragma once
 
 #include <compare>
@@ -80,7 +81,7 @@ std::int32_t fieldCount(const std::string& text, const std::string& delimiter);
 
 // Field index (1-based; negative counts from the end) of the text cut at every
 // occurrence of the delimiter; raw bytes, nothing trimmed. Empty when the index
-// is 0 or out of range.
+// is 0 or out of range. An empty delimiter cuts nothing: the text is field 1.
 std::string fieldAt(const std::string& text, const std::string& delimiter, std::int32_t index);
 
 }  // namespace text
