@@ -10,35 +10,57 @@ namespace markup {
 // The whole pipeline: "&nbsp;" to a space, control bytes to spaces, head, style
 // and script elements blanked, comments and tags removed, blank rules applied,
 // entities decoded and runs of blanks collapsed. The argument is left
-// unchanged; an empty argument gives the empty text.
+// unchanged; an empty argument gives the empty text. Any byte sequence has a
+// result; a document of nothing but markup and blanks gives the empty text.
 std::string stripMarkup(const std::string& text);
 
 // A copy of the text without every span from the opening byte to the next
 // closing byte (an unclosed one runs to the end), trailing spaces trimmed.
+// Spans do not nest; a closing byte outside a span is text; an opening byte
+// equal to the closing byte is a span of its own. Empty text gives empty.
 std::string removeSpans(const std::string& text, char opening, char closing);
 
-// Keeps only the first byte of every run of spaces, CR and LF, then trims
-// spaces at both ends, in place.
+// Keeps only the first byte of every run of spaces, CR and LF (a tab is no
+// blank), then trims spaces (only spaces) at both ends, in place.
 void collapseBlanks(std::string& text);
 
 // Replaces each character entity reference throughout the text, with and
 // without its ";": named ones by the 70-row table (unknown names are removed),
-// numeric ones by the low byte of their code. A "&" without a ";" 2 to 8 bytes
-// on stays.
+// numeric ones by the low byte of their code (code -1 removes the reference).
+// A "&" without a ";" 2 to 8 bytes on stays. A replacement also rewrites every
+// other copy of the reference in the text, before or after it.
 void decodeEntities(std::string& text);
 
 // Builds entitySuffixes once per process; decodeEntities calls it.
 void loadEntitySuffixes();
 
-// The 22 reference endings, "acute;" to "uot;", indexed from 0 here.
+// The 22 reference endings, "acute;" to "uot;", indexed from 0 here. Loads
+// them first when no call has done so yet.
 const std::array<std::string, 22>& entitySuffixes();
 
-// Elements blanked with their content, matched in any letter case.
-inline constexpr std::array<std::string_view, 3> hiddenElements{"head", "style", "script"};
+// Elements blanked from their start tag through their end tag, in any letter
+// case. A name matches the start of a tag name ("<head" also starts "<header").
+inline constexpr std::array<std::string_view, 3> hiddenElements{
+    "head",    // the document head: title, meta data, links
+    "style",   // style sheets
+    "script",  // scripts
+};
 
-// Tags that get a line break before them (which never reaches the output).
+// Tags that get a line break before them, in their all-lower-case and
+// all-upper-case forms (the break never reaches the output). A name matches the
+// start of a tag name; none of them is the beginning of another.
 inline constexpr std::array<std::string_view, 10> breakTags{
-    "tr", "br", "li", "dt", "dd", "option", "text", "p", "block", "h"};
+    "tr",      // table row
+    "br",      // line break
+    "li",      // list item
+    "dt",      // definition term
+    "dd",      // definition description
+    "option",  // option of a selection list
+    "text",    // text area
+    "p",       // paragraph, also pre
+    "block",   // block quote
+    "h",       // headings h1 to h6 and horizontal rules ("<he" and "<HE" are renamed first)
+};
 
 struct BlankRule {
   std::string_view pattern;
@@ -47,9 +69,9 @@ struct BlankRule {
 
 // Applied in order after the tags are gone, each until its pattern is gone.
 inline constexpr std::array<BlankRule, 3> blankRules{{
-    {"  ", " "},                                   // two spaces: one
-    {"\r\n ", "\r\n"},                             // a space after a line break
-    {"\r\n\r\n\r\n", "\r\n\r\n"},                  // at most one empty line
+    {"  ", " "},                   // two spaces: one
+    {"\r\n ", "\r\n"},             // no space at the start of a line
+    {"\r\n\r\n\r\n", "\r\n\r\n"},  // at most one empty line
 }};
 
 }  // namespace markup

@@ -1,0 +1,66 @@
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "markup/markup.hpp"
+
+namespace markup {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::string removeSpans(const std::string& text, char opening, char closing) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::string output;
+  output.reserve(size);
+  std::size_t at = 0;
+  while (at < size) {
+    const void* open = std::memchr(data + at, opening, size - at);
+    if (open == nullptr) {
+      output.append(data + at, size - at);
+      break;
+    }
+    const auto openAt = static_cast<std::size_t>(static_cast<const char*>(open) - data);
+    output.append(data + at, openAt - at);
+    if (opening == closing) {  // the opening byte closes its own span
+      at = openAt + 1;
+      continue;
+    }
+    const void* close = std::memchr(data + openAt + 1, closing, size - openAt - 1);
+    if (close == nullptr) break;  // an unclosed span runs to the end
+    at = static_cast<std::size_t>(static_cast<const char*>(close) - data) + 1;
+  }
+  // The copied bytes lose their trailing spaces, and only those.
+  const std::size_t last = output.find_last_not_of(' ');
+  output.resize(last == std::string::npos ? 0 : last + 1);
+  return output;
+}
+
+void collapseBlanks(std::string& text) {
+  if (text.empty()) return;
+  char* const bytes = text.data();
+  const std::size_t size = text.size();
+  std::size_t read = 0;
+  // A leading run that starts with a space shrinks to that space, which the
+  // trim then removes: the whole run goes.
+  if (bytes[0] == ' ') {
+    while (read < size && isBlank(bytes[read])) ++read;
+  }
+  std::size_t write = 0;
+  bool inRun = false;
+  for (; read < size; ++read) {
+    const char c = bytes[read];
+    const bool blank = isBlank(c);
+    if (!(blank && inRun)) bytes[write++] = c;  // a run keeps its first byte
+    inRun = blank;
+  }
+  // The surviving byte of a trailing run is trimmed when it is a space.
+  if (write > 0 && bytes[write - 1] == ' ') --write;
+  text.resize(write);
+}
+
+}  // namespace markup

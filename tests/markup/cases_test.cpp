@@ -1,0 +1,152 @@
+// Runs the examples of markup_cases.txt through the engine and through the
+// literal reference; both must give the expected bytes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "markup/markup.hpp"
+#include "markup/steps.hpp"
+#include "tests/reference/reference.hpp"
+#include "tests/reference/support.hpp"
+
+namespace {
+
+using Run = std::function<std::string(const std::string&)>;
+
+struct Implementations {
+  Run engine;
+  Run reference;
+};
+
+template <typename InPlace>
+Run inPlace(InPlace step) {
+  return [step](const std::string& input) {
+    std::string text = input;
+    step(text);
+    return text;
+  };
+}
+
+Run spansWith(std::string (*removeSpans)(const std::string&, char, char), char opening, char closing) {
+  return [=](const std::string& input) { return removeSpans(input, opening, closing); };
+}
+
+// The functions a section line can name; "removeSpans" takes its two bytes
+// after a space ("[removeSpans ||]"), "<" and ">" without them.
+bool implementationsFor(const std::string& section, Implementations& out) {
+  const std::map<std::string, Implementations> fixed = {
+      {"stripMarkup", {markup::stripMarkup, reference::stripMarkup}},
+      {"decodeEntities", {inPlace(markup::decodeEntities), inPlace(reference::decodeEntities)}},
+      {"collapseBlanks", {inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)}},
+      {"prepareText", {markup::prepareText, reference::prepareText}},
+      {"blankHiddenElements", {inPlace(markup::blankHiddenElements), inPlace(reference::blankHiddenElements)}},
+      {"markBreakTags", {markup::markBreakTags, reference::markBreakTags}},
+      {"removeComments", {inPlace(markup::removeComments), inPlace(reference::removeComments)}},
+      {"applyBlankRules", {inPlace(markup::applyBlankRules), inPlace(reference::applyBlankRules)}},
+  };
+  if (const auto found = fixed.find(section); found != fixed.end()) {
+    out = found->second;
+    return true;
+  }
+  char opening = '<';
+  char closing = '>';
+  if (section.rfind("removeSpans ", 0) == 0) {
+    bool ok = false;
+    const std::string bytes = reference::unescaped(section.substr(12), ok);
+    if (!ok || bytes.size() != 2) return false;
+    opening = bytes[0];
+    closing = bytes[1];
+  } else if (section != "removeSpans") {
+    return false;
+  }
+  out = {spansWith(markup::removeSpans, opening, closing), spansWith(reference::removeSpans, opening, closing)};
+  return true;
+}
+
+struct Case {
+  int line = 0;
+  std::string section;
+  std::string title;
+  std::string input;
+  std::string expected;
+};
+
+// Reads the cases; a malformed line is reported as a failure with its number.
+std::vector<Case> readCases(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_TRUE(file.good()) << "cannot read " << path;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+
+  std::vector<Case> cases;
+  std::string section;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const int number = static_cast<int>(i + 1);
+    for (const char c : line) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || b > 0x7E) ADD_FAILURE() << "line " << number << ": unescaped byte " << int{b};
+    }
+    if (!line.empty() && line.back() == ' ') ADD_FAILURE() << "line " << number << ": write a final space as \\x20";
+    if (line.empty() || line.rfind("//", 0) == 0) continue;
+    if (line.front() == '[' && line.back() == ']') {
+      section = line.substr(1, line.size() - 2);
+      continue;
+    }
+    if (line.rfind("# ", 0) != 0 || i + 3 >= lines.size() || lines[i + 2] != ".") {
+      ADD_FAILURE() << "line " << number << ": expected a case: title, input, \".\", output";
+      continue;
+    }
+    Case c;
+    c.line = number;
+    c.section = section;
+    c.title = line.substr(2);
+    bool inputOk = false;
+    bool expectedOk = false;
+    c.input = reference::unescaped(lines[i + 1], inputOk);
+    c.expected = reference::unescaped(lines[i + 3], expectedOk);
+    if (!inputOk || !expectedOk) ADD_FAILURE() << "line " << number << ": bad escape";
+    cases.push_back(c);
+    i += 3;
+  }
+  return cases;
+}
+
+TEST(MarkupCases, EngineAndReferenceGiveTheExpectedBytes) {
+  const auto cases = readCases(UNMARKIFY_SOURCE_DIR "/tests/markup/markup_cases.txt");
+  ASSERT_GT(cases.size(), 100u);
+  int passed = 0;
+  int failed = 0;
+  for (const Case& c : cases) {
+    Implementations run;
+    if (!implementationsFor(c.section, run)) {
+      ADD_FAILURE() << "line " << c.line << ": unknown section [" << c.section << "]";
+      ++failed;
+      continue;
+    }
+    bool ok = true;
+    for (const auto& [who, function] : {std::pair{"engine", run.engine}, std::pair{"reference", run.reference}}) {
+      const std::string input = c.input;
+      const std::string got = function(input);
+      if (got != c.expected) {
+        ADD_FAILURE() << "line " << c.line << " [" << c.section << "] " << c.title << " (" << who << ")\n"
+                      << "  input:    " << reference::escaped(c.input) << "\n"
+                      << "  expected: " << reference::escaped(c.expected) << "\n"
+                      << "  got:      " << reference::escaped(got);
+        ok = false;
+      }
+      if (input != c.input) {
+        ADD_FAILURE() << "line " << c.line << " (" << who << "): the argument changed";
+        ok = false;
+      }
+    }
+    ++(ok ? passed : failed);
+  }
+  std::printf("%d passed, %d failed\n", passed, failed);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include <array>
+#include <cstdint>
+
+#include "tests/reference/reference.hpp"
+#include "text/numbers.hpp"
+#include "text/text.hpp"
+
+namespace reference {
+
+namespace {
+
+const std::string kSuffixList =
+    "acute;grave;tilde;circ;uml;cedil;slash;ring;Elig;elig;zlig;TH;th;HORN;horn;eg;opy;t;mp;rade;bsp;uot;";
+const std::string kBaseLetters = "AaEeIiOoUuYyAaEeIiOoUuAaOoNnAaEeIiOoUuAaEeIiOoUuyCcOoAaAasEeTtrclgatnq";
+const std::string kGroups = "aaaaaaaaaaaabbbbbbbbbbccccccddddddddddeeeeeeeeeeeffgghhijklmnopqrrstuv";
+const std::string kCharacters =
+    "\xC1\xE1\xC9\xE9\xCD\xED\xD3\xF3\xDA\xFA\xDD\xFD\xC0\xE0\xC8\xE8\xCC\xEC\xD2\xF2\xD9\xF9\xC3\xE3"
+    "\xD5\xF5\xD1\xF1\xC2\xE2\xCA\xEA\xCE\xEE\xD4\xF4\xDB\xFB\xC4\xE4\xCB\xEB\xCF\xEF\xD6\xF6\xDC\xFC"
+    "\xFF\xC7\xE7\xD8\xF8\xC5\xE5\xC6\xE6\xDF\xD0\xF0\xDE\xFE\xAE\xA9\x3C\x3E\x26\x99\xA0\x22";
+
+bool suffixesLoaded = false;
+std::array<std::string, 23> suffixes;  // entries 1 to 22
+
+void loadEntitySuffixes() {
+  if (suffixesLoaded) return;
+  suffixesLoaded = true;
+  for (std::int32_t i = 1; i <= 22; ++i) suffixes[i] = text::concat(text::fieldAt(kSuffixList, ";", i), ";");
+}
+
+std::string namedLookup(const std::string& first, const std::string& name) {
+  std::int32_t i = 0;
+  for (std::int32_t k = 1; k <= 22; ++k) {
+    if (text::textCompare(suffixes[k], name) == 0) {
+      i = k;
+      break;
+    }
+  }
+  const std::int32_t u = text::findText(1, kGroups, text::charsOf({96 + i}));
+  const std::int32_t w = text::findText(u, kBaseLetters, first);
+  return w == 0 ? std::string() : text::midText(kCharacters, w, 1);
+}
+
+}  // namespace
+
+void decodeEntities(std::string& text) {
+  loadEntitySuffixes();
+  std::int32_t pos = 1;
+  for (;;) {
+    const std::int32_t c = text::findText(pos, text, "&");
+    if (c == 0) return;
+    const std::string first = text::midText(text, c + 1, 1);
+    const std::int32_t d = text::findText(c + 2, text, ";");
+    if (d == 0 || d > c + 8) {
+      pos = c + 1;
+      continue;
+    }
+    const std::string name = text::midText(text, c + 2, d - (c + 2) + 1);
+    std::string r;
+    if (first == "#") {
+      const auto low = static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(name)));
+      r = text::charsOf({static_cast<std::int32_t>(low)});
+    } else {
+      r = namedLookup(first, name);
+    }
+    const std::string ref = text::midText(text, c, d - c + 1);
+    text::replaceAll(ref, r, text);
+    text::replaceAll(text::midText(ref, 1, text::lengthOf(ref) - 1), r, text);
+    pos = c + 1;
+  }
+}
+
+}  // namespace reference

@@ -1,0 +1,46 @@
+// Test support shared by the comparisons, the case runner, the fuzz targets
+// and the benchmarks: visible escapes, random documents and input shrinking.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace reference {
+
+// The text with every byte outside printable ASCII, and the backslash, written
+// as an escape: \r \n \t \0 \\ or \xHH. Printable ASCII stays as it is.
+std::string escaped(const std::string& text);
+
+// The inverse of escaped: \r \n \t \0 \\ and \xHH (two hex digits) become
+// their bytes. `ok` turns false on an unknown or incomplete escape.
+std::string unescaped(const std::string& line, bool& ok);
+
+// A small deterministic generator (SplitMix64): the same seed gives the same
+// numbers on every platform and standard library.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next();
+  // A number from 0 to bound - 1; 0 when bound is 0.
+  std::size_t below(std::size_t bound);
+  bool chance(std::size_t percent) { return below(100) < percent; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// A document of at most about `fragments` pieces that mixes the constructs the
+// stripper treats specially: tags and stray "<" and ">", "<" followed by
+// blanks, comments (nested, unclosed, and openings that a deletion completes),
+// head, style and script elements in mixed case with and without end tags,
+// break tags in every case, control and high bytes, named entities (every
+// table row, unknown names, endings out of their group) and odd numeric ones.
+std::string randomDocument(Random& random, std::size_t fragments);
+
+// Removes stretches of the input while `fails` stays true, down to single
+// bytes, and returns the smallest failing input found.
+std::string shrink(std::string input, const std::function<bool(const std::string&)>& fails);
+
+}  // namespace reference
