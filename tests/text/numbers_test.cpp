@@ -229,6 +229,14 @@ TEST_F(NumbersTest, NumberText) {
 }
 
 TEST_F(NumbersTest, FloatingPointSetUp) {
+  // Start from a disturbed state: rounding upwards, and on x86 the x87 unit
+  // at a 53-bit significand.
+  std::fesetround(FE_UPWARD);
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  const unsigned short doublePrecision = 0x027F;
+  __asm__ volatile("fldcw %0" : : "m"(doublePrecision));
+#endif
+  text::initFloatingPoint();
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);
   // Masked: a division by zero gives an infinity instead of a trap.
   volatile long double zero = 0.0L;
