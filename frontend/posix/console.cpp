@@ -62,8 +62,15 @@ std::string promptForText(const std::string& prompt, const std::string& caption,
                           const std::string& defaultText, std::int16_t, std::int16_t) {
   const bool terminal = ::isatty(STDIN_FILENO) == 1;
   if (terminal) {
-    std::string shown = withLineBreaks(caption) + "\n" + withLineBreaks(prompt) + "\n> ";
-    if (!defaultText.empty()) shown += "[" + withLineBreaks(defaultText) + "] ";
+    std::string shown = withLineBreaks(caption);
+    shown += '\n';
+    shown += withLineBreaks(prompt);
+    shown += "\n> ";
+    if (!defaultText.empty()) {
+      shown += '[';
+      shown += withLineBreaks(defaultText);
+      shown += "] ";
+    }
     writeAll(STDERR_FILENO, shown);
   }
   std::string line;

@@ -111,7 +111,7 @@ std::string lookupFirstMatch(const std::string& pattern) {
   const std::string directory =
       separator == std::string::npos ? std::string() : pattern.substr(0, separator + 1);
   std::string wanted = pattern.substr(directory.size());
-  if (wanted.empty()) wanted = "*";  // a directory stands for every file in it
+  if (wanted.empty()) wanted.assign(1, '*');  // a directory stands for every file in it
 
   if (!hasWildcard(wanted)) {
     return !isHidden(wanted) && isRegularFile(pattern) ? wanted : std::string();

@@ -1,0 +1,415 @@
+// Both programs run as processes in scratch folders: the files they write,
+// the report's exact bytes, the prompt through a pipe and on a terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "markup/markup.hpp"
+#include "plain/plain.hpp"
+#include "scratch.hpp"
+
+namespace {
+
+using e2e::exists;
+using e2e::readFile;
+using e2e::writeFile;
+using Strings = std::vector<std::string>;
+
+const std::string kUnmarkify = UNMARKIFY_PROGRAM;
+const std::string kUnmarkifyPlain = UNMARKIFY_PLAIN_PROGRAM;
+constexpr auto kTimeLimit = std::chrono::seconds(30);
+
+const std::string kPage =
+    "<html><head><title>Title</title><style>p{}</style></head>\r\n"
+    "<body><h1>Fish &amp; chips</h1>\r\n<p>Hot,<br>salted &lt;and&gt; fresh.</p></body></html>\r\n";
+
+std::string stripped(const std::string& content) { return markup::stripMarkup(content); }
+
+std::string plainStripped(std::string content) {
+  plain::removeSpansInPlace(content, '<', '>');
+  return content;
+}
+
+struct Options {
+  const std::string* input = nullptr;  // standard input through a pipe; else /dev/null
+  bool unprivileged = false;           // run as nobody when the tests run as root
+  bool reportToClosedPipe = false;
+};
+
+struct Result {
+  std::string out;
+  std::string err;
+  int status = -1;  // the exit code; -1 when the program did not exit by itself
+};
+
+// Waits for the child, killing it when it takes too long (a blocked read).
+int waitFor(pid_t child) {
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+// Gives up root for the user nobody, so that file permissions bind.
+void becomeNobody() {
+  if (!runningAsRoot()) return;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(126);
+}
+
+Result run(const std::string& program, const Strings& names, const std::string& folder,
+           const Options& options = {}) {
+  e2e::Scratch capture;
+  const std::string outPath = capture / "out";
+  const std::string errPath = capture / "err";
+  int input[2];
+  int report[2];
+  // Close-on-exec, so that the program holds no write end of its own input.
+  if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(report, O_CLOEXEC) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(folder.c_str()) != 0) _exit(127);
+    if (options.input) {
+      ::dup2(input[0], 0);
+    } else {
+      ::dup2(::open("/dev/null", O_RDONLY), 0);
+    }
+    if (options.reportToClosedPipe) {
+      ::dup2(report[1], 1);
+    } else {
+      ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+    }
+    ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    if (options.unprivileged) becomeNobody();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& name : names) argv.push_back(const_cast<char*>(name.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  ::close(input[0]);
+  ::close(report[0]);  // nobody reads the report pipe
+  ::close(report[1]);
+  if (options.input) {
+    const ssize_t written = ::write(input[1], options.input->data(), options.input->size());
+    EXPECT_EQ(written, static_cast<ssize_t>(options.input->size()));
+  }
+  ::close(input[1]);
+  Result result;
+  result.status = waitFor(child);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+// Runs the program without arguments on a pseudo-terminal, types `typed`
+// once the prompt is up, and returns all it showed, line ends as "\n".
+Result runOnTerminal(const std::string& program, const std::string& folder,
+                     const std::string& typed) {
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    if (::chdir(folder.c_str()) != 0) _exit(127);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Result result;
+  if (child < 0) return result;
+  std::string shown;
+  bool typedYet = false;
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 50) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+    if (got <= 0) break;  // EIO once the program has gone
+    shown.append(buffer, static_cast<std::size_t>(got));
+    if (!typedYet && shown.find("> ") != std::string::npos) {
+      typedYet = ::write(terminal, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
+    }
+  }
+  result.status = waitFor(child);
+  ::close(terminal);
+  for (std::size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 1);
+  result.out = shown;
+  return result;
+}
+
+class ProgramsTest : public ::testing::Test {
+ protected:
+  std::string at(const std::string& name) const { return scratch_ / name; }
+  Result unmarkify(const Strings& names, const Options& options = {}) const {
+    return run(kUnmarkify, names, scratch_.path(), options);
+  }
+
+  e2e::Scratch scratch_;
+};
+
+TEST_F(ProgramsTest, TwoNamesInOneRun) {
+  writeFile(at("a.html"), kPage);
+  writeFile(at("b.htm"), "<b>bold</b> text");
+  const Result result = unmarkify({"a.html", "b.htm"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "2 files with tags stripped\n a.html.txt\n b.htm.txt\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(readFile(at("a.html.txt")), stripped(kPage));
+  EXPECT_EQ(readFile(at("b.htm.txt")), stripped("<b>bold</b> text"));
+}
+
+TEST_F(ProgramsTest, NamesKeepTheirSpacesAndCase) {
+  writeFile(at("My Page.HTML"), kPage);
+  const Result result = unmarkify({"My Page.HTML"});
+  EXPECT_EQ(result.out, "1 files with tags stripped\n My Page.HTML.txt\n");
+  EXPECT_EQ(readFile(at("My Page.HTML.txt")), stripped(kPage));
+}
+
+TEST_F(ProgramsTest, NamesWithDirectoriesWriteBesideTheirFile) {
+  ASSERT_EQ(::mkdir(at("sub").c_str(), 0777), 0);
+  writeFile(at("sub/p.html"), kPage);
+  const std::string absolute = at("sub/p.html");
+  const Result result = unmarkify({"sub/p.html", absolute});
+  EXPECT_EQ(result.out, "2 files with tags stripped\n sub/p.html.txt\n " + absolute + ".txt\n");
+  EXPECT_EQ(readFile(at("sub/p.html.txt")), stripped(kPage));
+}
+
+TEST_F(ProgramsTest, AWildcardTakesTheFirstMatchOnly) {
+  for (const char* name : {"p1.html", "p2.html", "p3.html"}) writeFile(at(name), kPage);
+  writeFile(at("other.htm"), kPage);
+  std::string first;
+  for (const std::string& name : e2e::namesInListingOrder(scratch_.path())) {
+    if (name.rfind("p", 0) == 0) {
+      first = name;
+      break;
+    }
+  }
+  const Result result = unmarkify({"p*.html"});
+  EXPECT_EQ(result.out, "1 files with tags stripped\n " + first + ".txt\n");
+  Strings expected{"other.htm", "p1.html", "p2.html", "p3.html", first + ".txt"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(e2e::namesIn(scratch_.path()), expected);
+}
+
+TEST_F(ProgramsTest, ADirectoryWithATrailingSlashGivesItsFirstPlainFile) {
+  ASSERT_EQ(::mkdir(at("sub").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(at("sub/inner").c_str(), 0777), 0);
+  writeFile(at("sub/.hidden.html"), kPage);
+  ASSERT_EQ(::mkfifo(at("sub/fifo").c_str(), 0666), 0);
+  writeFile(at("sub/page.htm"), kPage);
+  const Result result = unmarkify({"sub/"});
+  EXPECT_EQ(result.out, "1 files with tags stripped\n sub/page.htm.txt\n");
+  EXPECT_EQ(readFile(at("sub/page.htm.txt")), stripped(kPage));
+}
+
+TEST_F(ProgramsTest, HiddenFilesFifosDirectoriesAndDevicesNeverMatch) {
+  writeFile(at(".hidden.html"), kPage);
+  ASSERT_EQ(::mkfifo(at("pipe.html").c_str(), 0666), 0);
+  ASSERT_EQ(::mkdir(at("dir.html").c_str(), 0777), 0);
+  const Result result = unmarkify({".hidden.html", "pipe.html", "pipe*", "dir.html", "/dev/null"});
+  EXPECT_EQ(result.status, 0);  // the FIFO was never opened: nothing blocked
+  EXPECT_EQ(result.out, "0 files with tags stripped\n .txt\n .txt\n .txt\n .txt\n /dev/.txt\n");
+  EXPECT_EQ(e2e::namesIn(scratch_.path()), (Strings{".hidden.html", "dir.html", "pipe.html"}));
+}
+
+TEST_F(ProgramsTest, SymbolicLinksCountWhenTheyLeadToAPlainFile) {
+  writeFile(at("page.html"), kPage);
+  ASSERT_EQ(::symlink("page.html", at("link.html").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere.html", at("dangling.html").c_str()), 0);
+  const Result result = unmarkify({"link.html", "dangling.html"});
+  EXPECT_EQ(result.out, "1 files with tags stripped\n link.html.txt\n .txt\n");
+  EXPECT_EQ(readFile(at("link.html.txt")), stripped(kPage));
+  EXPECT_FALSE(exists(at("nowhere.html")));
+}
+
+TEST_F(ProgramsTest, AMissingNameIsListedAsItsDirectoryPartAndNotCounted) {
+  ASSERT_EQ(::mkdir(at("sub").c_str(), 0777), 0);
+  const Result result = unmarkify({"sub/missing.html", "missing.html"});
+  EXPECT_EQ(result.out, "0 files with tags stripped\n sub/.txt\n .txt\n");
+  EXPECT_EQ(e2e::namesIn(scratch_.path()), Strings{"sub"});
+  EXPECT_EQ(e2e::namesIn(at("sub")), Strings{});
+}
+
+TEST_F(ProgramsTest, SpacesOnlyAreLeftAloneButLineEndsAreText) {
+  writeFile(at("spaces.html"), "     ");
+  writeFile(at("empty.html"), "");
+  writeFile(at("crlf.html"), "\r\n");
+  const Result result = unmarkify({"spaces.html", "empty.html", "crlf.html"});
+  EXPECT_EQ(result.out,
+            "1 files with tags stripped\n spaces.html.txt\n empty.html.txt\n crlf.html.txt\n");
+  EXPECT_FALSE(exists(at("spaces.html.txt")));
+  EXPECT_FALSE(exists(at("empty.html.txt")));
+  EXPECT_EQ(readFile(at("crlf.html.txt")), stripped("\r\n"));
+}
+
+TEST_F(ProgramsTest, MissingBlankAndStrippedInOneReport) {
+  writeFile(at("blank.html"), "  ");
+  writeFile(at("page.html"), kPage);
+  const Result result = unmarkify({"gone/x.html", "blank.html", "page.html"});
+  EXPECT_EQ(result.out, "1 files with tags stripped\n gone/.txt\n blank.html.txt\n page.html.txt\n");
+}
+
+TEST_F(ProgramsTest, AnExistingOutputIsOverwritten) {
+  writeFile(at("page.html"), kPage);
+  writeFile(at("page.html.txt"), std::string(5000, 'o'));
+  EXPECT_EQ(unmarkify({"page.html"}).out, "1 files with tags stripped\n page.html.txt\n");
+  EXPECT_EQ(readFile(at("page.html.txt")), stripped(kPage));
+}
+
+TEST_F(ProgramsTest, AnOutputThatCannotBeWrittenStillCounts) {
+  // Permissions do not stop root, so the program runs as nobody then.
+  ASSERT_EQ(::chmod(scratch_.path().c_str(), 0777), 0);
+  writeFile(at("page.html"), kPage);
+  writeFile(at("page.html.txt"), "old");
+  ASSERT_EQ(::chmod(at("page.html.txt").c_str(), 0444), 0);
+  writeFile(at("dir.html"), kPage);
+  ASSERT_EQ(::mkdir(at("dir.html.txt").c_str(), 0777), 0);  // no one writes a directory
+  Options options;
+  options.unprivileged = true;
+  const Result result = unmarkify({"page.html", "dir.html"}, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "2 files with tags stripped\n page.html.txt\n dir.html.txt\n");
+  EXPECT_EQ(readFile(at("page.html.txt")), "old");
+}
+
+TEST_F(ProgramsTest, AReadOnlyInputIsRead) {
+  ASSERT_EQ(::chmod(scratch_.path().c_str(), 0777), 0);
+  writeFile(at("page.html"), kPage);
+  ASSERT_EQ(::chmod(at("page.html").c_str(), 0444), 0);
+  Options options;
+  options.unprivileged = true;
+  EXPECT_EQ(unmarkify({"page.html"}, options).out, "1 files with tags stripped\n page.html.txt\n");
+  EXPECT_EQ(readFile(at("page.html.txt")), stripped(kPage));
+}
+
+TEST_F(ProgramsTest, AFileAnotherProcessHoldsIsNotOpened) {
+  writeFile(at("held.html"), kPage);
+  writeFile(at("page.html"), kPage);
+  writeFile(at("page.html.txt"), "old");
+  const int heldInput = ::open(at("held.html").c_str(), O_RDONLY | O_CLOEXEC);
+  const int heldOutput = ::open(at("page.html.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(heldInput, LOCK_EX), 0);
+  ASSERT_EQ(::flock(heldOutput, LOCK_EX), 0);
+  const Result result = unmarkify({"held.html", "page.html"});
+  ::close(heldInput);
+  ::close(heldOutput);
+  EXPECT_EQ(result.out, "1 files with tags stripped\n held.html.txt\n page.html.txt\n");
+  EXPECT_FALSE(exists(at("held.html.txt")));
+  EXPECT_EQ(readFile(at("page.html.txt")), "old");
+}
+
+TEST_F(ProgramsTest, AFileOf2GiBIsListedAndLeftAlone) {
+  const int big = ::open(at("big.html").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_EQ(::ftruncate(big, std::int64_t{1} << 31), 0);  // sparse: takes no room
+  ::close(big);
+  const Result result = unmarkify({"big.html"});
+  EXPECT_EQ(result.out, "0 files with tags stripped\n big.html.txt\n");
+  EXPECT_FALSE(exists(at("big.html.txt")));
+}
+
+TEST_F(ProgramsTest, NamesFromStandardInput) {
+  writeFile(at("page.html"), kPage);
+  writeFile(at(std::string(255, 'n')), kPage);
+  struct Case {
+    const char* title;
+    std::string input;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"a line", "page.html\n", "1 files with tags stripped\n page.html.txt\n"},
+      {"without a line end", "page.html", "1 files with tags stripped\n page.html.txt\n"},
+      {"CR LF", "page.html\r\n", "1 files with tags stripped\n page.html.txt\n"},
+      {"quoted names", "\"page.html\" \"gone.html\"\n",
+       "1 files with tags stripped\n page.html.txt\n .txt\n"},
+      {"only the first line", "gone.html\npage.html\n", "0 files with tags stripped\n .txt\n"},
+      {"nothing", "", "0 files with tags stripped\n"},
+      {"an empty line", "\n", "0 files with tags stripped\n"},
+      // The name found is 255 bytes long: its output name is too long to be
+      // written, but the file counts.
+      {"the first 255 bytes", std::string(255, 'n') + "page.html\n",
+       "1 files with tags stripped\n " + std::string(255, 'n') + ".txt\n"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    options.input = &c.input;
+    const Result result = unmarkify({}, options);
+    EXPECT_EQ(result.status, 0) << c.title;
+    EXPECT_EQ(result.out, c.report) << c.title;
+    EXPECT_EQ(result.err, "") << c.title;  // no prompt when the input is no terminal
+  }
+}
+
+TEST_F(ProgramsTest, NoNamesAndNoInput) {
+  EXPECT_EQ(unmarkify({}).out, "0 files with tags stripped\n");
+  EXPECT_EQ(unmarkify({""}).out, "0 files with tags stripped\n");
+  EXPECT_EQ(e2e::namesIn(scratch_.path()), Strings{});
+}
+
+TEST_F(ProgramsTest, PromptOnATerminal) {
+  writeFile(at("page.html"), kPage);
+  const Result result = runOnTerminal(kUnmarkify, scratch_.path(), "page.html\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            "Unmarkify\n"
+            "File from which to strip HTML / SGML tags\n\n"
+            " (you can also \"drag and drop\" one or more filenames onto this program)\n"
+            "> page.html\n"  // the terminal's echo of what was typed
+            "1 files with tags stripped\n page.html.txt\n");
+  EXPECT_EQ(readFile(at("page.html.txt")), stripped(kPage));
+}
+
+TEST_F(ProgramsTest, PromptCancelledOnATerminal) {
+  writeFile(at("page.html"), kPage);
+  const Result result = runOnTerminal(kUnmarkify, scratch_.path(), "\x04");
+  EXPECT_EQ(result.status, 0);
+  const std::string tail = "> \n0 files with tags stripped\n";
+  ASSERT_GE(result.out.size(), tail.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+  EXPECT_EQ(e2e::namesIn(scratch_.path()), Strings{"page.html"});
+}
+
+TEST_F(ProgramsTest, ExitCodeIsZeroWhenTheReportCannotBeShown) {
+  writeFile(at("page.html"), kPage);
+  Options options;
+  options.reportToClosedPipe = true;
+  EXPECT_EQ(unmarkify({"page.html"}, options).status, 0);
+  EXPECT_EQ(readFile(at("page.html.txt")), stripped(kPage));
+}
+
+TEST_F(ProgramsTest, BothProgramsOnTheSamePage) {
+  writeFile(at("page.html"), kPage);
+  const Result plain = run(kUnmarkifyPlain, {"page.html"}, scratch_.path());
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out, "1 files with tags stripped\n page.html.txt\n");
+  EXPECT_EQ(readFile(at("page.html.txt")), plainStripped(kPage));
+  EXPECT_EQ(readFile(at("page.html.txt")),
+            "Titlep{}\r\nFish &amp; chips\r\nHot,salted &lt;and&gt; fresh.\r\n");
+
+  const Result full = unmarkify({"page.html"});
+  EXPECT_EQ(full.out, "1 files with tags stripped\n page.html.txt\n");
+  EXPECT_EQ(readFile(at("page.html.txt")), stripped(kPage));
+  EXPECT_NE(stripped(kPage), plainStripped(kPage));
+}
+
+}  // namespace
