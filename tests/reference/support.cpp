@@ -113,6 +113,13 @@ const Pieces kComments = {"<!--", "-->",   "<!-- x -->", "<!-->", "<!--->", "<!"
                           "!--",  "->",    "<!<!--x-->--y-->", "<!-- a > b -->", "<!-- <script> -->",
                           "<!---->", "--->"};
 
+// Bits of comment openings and closings, so that a deletion often leaves the
+// parts of an opening on its two sides.
+const Pieces kCommentBits = {"<", "!", "-", ">", "<!", "--", "!--", "<!-", "<!--", "-->", "->", "x", " "};
+
+// Bits of blank runs for the blank rules and the final collapse.
+const Pieces kBlankBits = {" ", "\r", "\n", "\r\n", "\r\n", "\r\n ", "x"};
+
 const Pieces kHidden = {"head",   "HEAD",   "Head",   "hEaD",   "style",     "STYLE", "Style",
                         "script", "SCRIPT", "Script", "scripts", "headline", "styles"};
 
@@ -172,7 +179,7 @@ std::string hiddenElement(Random& random) {
 std::string randomDocument(Random& random, std::size_t fragments) {
   // Each document leans towards a few kinds of pieces, so that long runs of one
   // construct (blanks, comments, entities) turn up as well as mixtures.
-  std::array<std::size_t, 8> weights{};
+  std::array<std::size_t, 10> weights{};
   for (auto& weight : weights) weight = random.below(4) == 0 ? 0 : 1 + random.below(10);
   weights[0] += 1;
   std::size_t total = 0;
@@ -192,6 +199,8 @@ std::string randomDocument(Random& random, std::size_t fragments) {
       case 4: doc += hiddenElement(random); break;
       case 5: doc += pick(random, kEntities); break;
       case 6: doc += namedEntity(random); break;
+      case 7: doc += pick(random, kCommentBits); break;
+      case 8: doc += pick(random, kBlankBits); break;
       default: doc += static_cast<char>(random.below(256)); break;
     }
   }

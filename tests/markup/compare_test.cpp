@@ -1,0 +1,129 @@
+// The engine against the literal reference, byte for byte: on thousands of
+// generated documents, on every byte value and on the pages of the shared
+// corpus when it is there. A difference is shrunk to the smallest input that
+// still shows it, which is printed with its bytes escaped.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "markup/markup.hpp"
+#include "markup/steps.hpp"
+#include "tests/reference/reference.hpp"
+#include "tests/reference/support.hpp"
+
+namespace {
+
+using Run = std::function<std::string(const std::string&)>;
+
+struct Pair {
+  const char* name;
+  Run engine;
+  Run reference;
+};
+
+template <typename InPlace>
+Run inPlace(InPlace step) {
+  return [step](const std::string& input) {
+    std::string text = input;
+    step(text);
+    return text;
+  };
+}
+
+Run spans(std::string (*removeSpans)(const std::string&, char, char), char opening, char closing) {
+  return [=](const std::string& input) { return removeSpans(input, opening, closing); };
+}
+
+const std::vector<Pair>& pairs() {
+  static const std::vector<Pair> all = {
+      {"stripMarkup", markup::stripMarkup, reference::stripMarkup},
+      {"decodeEntities", inPlace(markup::decodeEntities), inPlace(reference::decodeEntities)},
+      {"collapseBlanks", inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)},
+      {"removeSpans <>", spans(markup::removeSpans, '<', '>'), spans(reference::removeSpans, '<', '>')},
+      {"removeSpans ><", spans(markup::removeSpans, '>', '<'), spans(reference::removeSpans, '>', '<')},
+      {"removeSpans <<", spans(markup::removeSpans, '<', '<'), spans(reference::removeSpans, '<', '<')},
+      {"removeSpans NUL", spans(markup::removeSpans, '\0', ';'), spans(reference::removeSpans, '\0', ';')},
+      {"prepareText", markup::prepareText, reference::prepareText},
+      {"blankHiddenElements", inPlace(markup::blankHiddenElements), inPlace(reference::blankHiddenElements)},
+      {"markBreakTags", markup::markBreakTags, reference::markBreakTags},
+      {"removeComments", inPlace(markup::removeComments), inPlace(reference::removeComments)},
+      {"applyBlankRules", inPlace(markup::applyBlankRules), inPlace(reference::applyBlankRules)},
+  };
+  return all;
+}
+
+bool differs(const Pair& pair, const std::string& input) { return pair.engine(input) != pair.reference(input); }
+
+// Compares one input under every pair; a difference is shrunk and reported.
+// Returns whether all pairs agreed.
+bool agreeOn(const std::string& input, const std::string& origin) {
+  bool all = true;
+  for (const Pair& pair : pairs()) {
+    if (!differs(pair, input)) continue;
+    const std::string smallest =
+        reference::shrink(input, [&](const std::string& candidate) { return differs(pair, candidate); });
+    ADD_FAILURE() << pair.name << " differs on " << origin << "; smallest input:\n  "
+                  << reference::escaped(smallest) << "\n  engine:    " << reference::escaped(pair.engine(smallest))
+                  << "\n  reference: " << reference::escaped(pair.reference(smallest));
+    all = false;
+  }
+  return all;
+}
+
+// The comparison runs in every build, the sanitizer build included, so the
+// documents stay short; their number makes up for it.
+constexpr int kDocuments = 12000;
+constexpr std::size_t kFragments = 40;
+
+TEST(MarkupCompare, GeneratedDocuments) {
+  reference::Random random(0x756E6D61726B6966ULL);
+  for (int i = 0; i < kDocuments; ++i) {
+    const std::string doc = reference::randomDocument(random, kFragments);
+    if (!agreeOn(doc, "document " + std::to_string(i))) break;  // one shrunk report is enough
+  }
+}
+
+TEST(MarkupCompare, EveryByteValue) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    all += one;
+    EXPECT_TRUE(agreeOn(one, "byte " + std::to_string(b)));
+    EXPECT_TRUE(agreeOn("a" + one + "b" + one + one + "<" + one + "p>" + one, "byte " + std::to_string(b) + " around a tag"));
+    EXPECT_TRUE(agreeOn("&" + one + "mp;&#" + one + "65;" + one, "byte " + std::to_string(b) + " in references"));
+  }
+  EXPECT_TRUE(agreeOn(all, "the 256 bytes in order"));
+  EXPECT_TRUE(agreeOn(std::string(all.rbegin(), all.rend()), "the 256 bytes backwards"));
+}
+
+TEST(MarkupCompare, CorpusPages) {
+  const std::filesystem::path corpus = UNMARKIFY_SOURCE_DIR "/../shared/corpus";
+  std::error_code error;
+  if (!std::filesystem::is_directory(corpus, error)) GTEST_SKIP() << "no corpus at " << corpus.string();
+  int pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus, error)) {
+    if (entry.path().extension() != ".html") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string name = entry.path().filename().string();
+    // Whole pages are too long to shrink quickly: report the difference only.
+    // The pipeline runs every step on real markup; the entity decoder also
+    // meets the raw references of attribute values and scripts.
+    for (const Pair& pair : pairs()) {
+      const std::string_view which = pair.name;
+      if (which != "stripMarkup" && which != "decodeEntities") continue;
+      EXPECT_FALSE(differs(pair, page)) << pair.name << " differs on " << name;
+    }
+    ++pages;
+  }
+  EXPECT_GT(pages, 0);
+}
+
+}  // namespace

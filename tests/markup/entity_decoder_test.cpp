@@ -1,0 +1,200 @@
+// The one-pass entity decoder against the decoding loop written out step by
+// step, byte for byte: on thousands of inputs dense in "&", ";" and "#", on
+// long runs, and on the pages of the shared corpus. decodeReferences is also
+// driven with made-up values (every reference becoming "&", ";" or nothing),
+// which exercise the bookkeeping that the real table rarely reaches. A
+// difference is shrunk to the smallest input that still shows it and printed
+// with its bytes escaped.
+#include "markup/entity_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "markup/markup.hpp"
+#include "tests/reference/reference.hpp"
+#include "tests/reference/support.hpp"
+#include "text/numbers.hpp"
+#include "text/text.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+using Decode = std::function<void(std::string&)>;
+
+// The decoding loop on the text operations, with the value of a reference left
+// to the caller: the judge for the made-up values.
+void decodeLiterally(std::string& text, markup::ReferenceValue valueOf) {
+  std::int32_t pos = 1;
+  for (;;) {
+    const std::int32_t c = text::findText(pos, text, "&");
+    if (c == 0) return;
+    const std::int32_t d = text::findText(c + 2, text, ";");
+    pos = c + 1;
+    if (d == 0 || d > c + 8) continue;
+    const std::string ref = text::midText(text, c, d - c + 1);
+    const std::string value = valueOf(ref[1], std::string_view(ref).substr(2));
+    text::replaceAll(ref, value, text);
+    text::replaceAll(text::midText(ref, 1, text::lengthOf(ref) - 1), value, text);
+  }
+}
+
+struct Values {
+  const char* name;
+  markup::ReferenceValue valueOf;
+};
+
+// Values that stress rewriting: a "&" that stays in place and takes part in
+// later matches, a ";" that can close later references, a removal that joins
+// the bytes on either side, and a mixture keyed on the reference's bytes.
+const std::vector<Values>& madeUpValues() {
+  static const std::vector<Values> all = {
+      {"every reference to &", [](char, std::string_view) { return "&"s; }},
+      {"every reference removed", [](char, std::string_view) { return ""s; }},
+      {"every reference to ;", [](char, std::string_view) { return ";"s; }},
+      {"every reference to its first byte", [](char first, std::string_view) { return std::string(1, first); }},
+      {"& for names of odd length, else removed",
+       [](char, std::string_view name) { return name.size() % 2 == 1 ? "&"s : ""s; }},
+      {"& after a, # after #, else x",
+       [](char first, std::string_view) { return first == 'a' ? "&"s : first == '#' ? "#"s : "x"s; }},
+  };
+  return all;
+}
+
+// Pieces that the generated inputs are made of: the odd forms of references,
+// references that produce "&", runs of "&" and the bytes that matter.
+const std::vector<std::string>& pieces() {
+  static const std::vector<std::string> all = {
+      "&", "&", "&", "&", "#", ";", ";", "a", "1", "m", "p", " ", "x", "\0"s,
+      "&amp;", "&amp", "amp;", "&#38;", "&#38", "&#65;", "&#65", "&#650;", "&lt;", "&gt;", "&lt", "&at;",
+      "&#;", "&#", "&#&H41;", "&#&H26;", "&#1e2;", "&#-1;", "&#294;", "&#59;", "&#x41;", "&#65.5;",
+      "&amp;amp;", "&&amp;", "AT&T; AT&T", "&#;x&#65;", "&foo;&amp;", "&ampersand", "Tom & Jerry; more",
+      "&quot;", "&Aacute;", "&ycirc;", "&Ycirc;", "&AMP;", "&abcdefg;", "&abcdefgh;", "&&&&", "&&&&&&&&&&",
+      ";;", "&;", "&;;", "&a;", "&#&&;",
+  };
+  return all;
+}
+
+// A short input: bytes of a small alphabet, pieces, or both.
+std::string denseInput(reference::Random& random) {
+  static const std::string kAlphabets[] = {"&#;a1mp", "&;a", "&#;", "&;", "&amp;#38lt"};
+  const std::string& alphabet = kAlphabets[random.below(std::size(kAlphabets))];
+  const std::size_t mode = random.below(3);
+  std::string input;
+  const std::size_t count = 1 + random.below(40);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (mode == 0 || (mode == 2 && random.chance(50))) {
+      input += alphabet[random.below(alphabet.size())];
+    } else if (random.chance(5)) {
+      input += std::string(1 + random.below(24), '&');
+    } else {
+      input += pieces()[random.below(pieces().size())];
+    }
+  }
+  return input;
+}
+
+std::string decoded(const Decode& decode, const std::string& input) {
+  std::string text = input;
+  decode(text);
+  return text;
+}
+
+// Compares the two on one input; a difference is shrunk and reported.
+bool agree(const Decode& engine, const Decode& judge, const std::string& input, const std::string& origin) {
+  const auto differs = [&](const std::string& candidate) { return decoded(engine, candidate) != decoded(judge, candidate); };
+  if (!differs(input)) return true;
+  const std::string smallest = reference::shrink(input, differs);
+  ADD_FAILURE() << origin << "; smallest input:\n  " << reference::escaped(smallest)
+                << "\n  engine: " << reference::escaped(decoded(engine, smallest))
+                << "\n  judge:  " << reference::escaped(decoded(judge, smallest));
+  return false;
+}
+
+const Decode kEngine = markup::decodeEntities;
+const Decode kReference = reference::decodeEntities;
+
+constexpr int kInputs = 4000;
+
+TEST(EntityDecoder, DenseInputsMatchTheReference) {
+  text::initFloatingPoint();
+  reference::Random random(0x656E746974696573ULL);
+  for (int i = 0; i < kInputs; ++i) {
+    if (!agree(kEngine, kReference, denseInput(random), "input " + std::to_string(i))) break;
+  }
+}
+
+TEST(EntityDecoder, MadeUpValuesMatchTheLiteralLoop) {
+  for (const Values& values : madeUpValues()) {
+    const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf); };
+    const Decode judge = [&](std::string& text) { decodeLiterally(text, values.valueOf); };
+    reference::Random random(0x76616C756573ULL);
+    for (int i = 0; i < kInputs / 4; ++i) {
+      if (!agree(engine, judge, denseInput(random), std::string(values.name) + ", input " + std::to_string(i))) {
+        break;
+      }
+    }
+  }
+}
+
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Runs of "&" of every length up to 40, each closed by "x;".
+std::string growingRuns() {
+  std::string text;
+  for (std::size_t i = 1; i <= 40; ++i) text += std::string(i, '&') + "x;";
+  return text;
+}
+
+// 500 numeric references, most of them distinct, one prefix of another.
+std::string numericReferences() {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "&#" + std::to_string(i * 7 % 1000) + ";x";
+  return text;
+}
+
+// Long inputs where one replacement rewrites or removes much of the text, or
+// where the same reference recurs far apart.
+TEST(EntityDecoder, LongRunsMatchTheReference) {
+  text::initFloatingPoint();
+  const std::vector<std::pair<const char*, std::string>> inputs = {
+      {"&amp; repeated", repeated("&amp;", 400)},
+      {"&amp;amp; repeated", repeated("&amp;amp;", 300)},
+      {"& without ; repeated", repeated("a & b;c &x ", 300)},
+      {"& runs closed by x;", growingRuns()},
+      {"numeric references", numericReferences()},
+      {"&#38; with and without ;", repeated("&#38;&#38amp;", 150)},
+      {"a run of & before one reference", std::string(2000, '&') + "#38;" + std::string(2000, '&') + ";"},
+  };
+  for (const auto& [name, input] : inputs) EXPECT_TRUE(agree(kEngine, kReference, input, name));
+}
+
+TEST(EntityDecoder, CorpusPagesMatchTheReference) {
+  text::initFloatingPoint();
+  const std::filesystem::path corpus = UNMARKIFY_SOURCE_DIR "/../shared/corpus";
+  std::error_code error;
+  if (!std::filesystem::is_directory(corpus, error)) GTEST_SKIP() << "no corpus at " << corpus.string();
+  int pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus, error)) {
+    if (entry.path().extension() != ".html") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // Whole pages are too long to shrink quickly: report the difference only.
+    EXPECT_EQ(decoded(kEngine, page), decoded(kReference, page)) << entry.path().filename().string();
+    ++pages;
+  }
+  EXPECT_GT(pages, 0);
+}
+
+}  // namespace
