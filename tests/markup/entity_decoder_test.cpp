@@ -190,8 +190,15 @@ TEST(EntityDecoder, CorpusPagesMatchTheReference) {
     if (entry.path().extension() != ".html") continue;
     std::ifstream file(entry.path(), std::ios::binary);
     const std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    // Whole pages are too long to shrink quickly: report the difference only.
-    EXPECT_EQ(decoded(kEngine, page), decoded(kReference, page)) << entry.path().filename().string();
+    // Whole pages are too long to shrink or to print: report where they part.
+    const std::string engine = decoded(kEngine, page);
+    const std::string judge = decoded(kReference, page);
+    if (engine != judge) {
+      std::size_t at = 0;
+      while (at < engine.size() && at < judge.size() && engine[at] == judge[at]) ++at;
+      ADD_FAILURE() << entry.path().filename().string() << " differs from byte " << at << ": engine "
+                    << reference::escaped(engine.substr(at, 40)) << ", judge " << reference::escaped(judge.substr(at, 40));
+    }
     ++pages;
   }
   EXPECT_GT(pages, 0);

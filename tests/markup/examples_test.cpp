@@ -1,0 +1,40 @@
+// Each page in examples/ strips to the bytes of its NAME.txt beside it, the
+// name the program gives its output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "markup/markup.hpp"
+#include "tests/reference/reference.hpp"
+#include "tests/reference/support.hpp"
+
+namespace {
+
+std::string readAll(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(MarkupExamples, EachPageStripsToItsText) {
+  const std::filesystem::path folder = UNMARKIFY_SOURCE_DIR "/examples";
+  int pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::filesystem::path page = entry.path();
+    if (page.extension() == ".txt") continue;
+    SCOPED_TRACE(page.filename().string());
+    std::filesystem::path expectedPath = page;
+    expectedPath += ".txt";
+    ASSERT_TRUE(std::filesystem::exists(expectedPath)) << "no expected text beside the page";
+    const std::string input = readAll(page);
+    const std::string expected = readAll(expectedPath);
+    EXPECT_EQ(reference::escaped(markup::stripMarkup(input)), reference::escaped(expected));
+    EXPECT_EQ(reference::escaped(reference::stripMarkup(input)), reference::escaped(expected));
+    ++pages;
+  }
+  EXPECT_GE(pages, 3);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The tables of the markup stripper, and long inputs whose result is known,
+// where the literal reference would take too long.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <set>
+#include <string>
+
+#include "markup/entity_table.hpp"
+#include "markup/markup.hpp"
+#include "markup/steps.hpp"
+#include "tests/reference/support.hpp"
+
+namespace {
+
+TEST(EntityTable, SuffixesAreTheTwentyTwoEndings) {
+  const char* const expected[] = {"acute;", "grave;", "tilde;", "circ;", "uml;", "cedil;", "slash;", "ring;",
+                                  "Elig;",  "elig;",  "zlig;",  "TH;",   "th;",  "HORN;",  "horn;",  "eg;",
+                                  "opy;",   "t;",     "mp;",    "rade;", "bsp;", "uot;"};
+  const auto& suffixes = markup::entitySuffixes();
+  for (std::size_t i = 0; i < suffixes.size(); ++i) EXPECT_EQ(suffixes[i], expected[i]) << "entry " << i + 1;
+}
+
+TEST(EntityTable, RowsFormGroupsOfDistinctLetters) {
+  ASSERT_EQ(markup::entityBaseLetters.size(), 70u);
+  ASSERT_EQ(markup::entityGroups.size(), 70u);
+  ASSERT_EQ(markup::entityCharacters.size(), 70u);
+  std::set<char> closedGroups;
+  std::set<char> lettersOfGroup;
+  for (std::size_t row = 0; row < 70; ++row) {
+    const char group = markup::entityGroups[row];
+    ASSERT_TRUE(group >= 'a' && group <= 'v') << "row " << row + 1;
+    if (row > 0 && group != markup::entityGroups[row - 1]) {
+      EXPECT_LT(markup::entityGroups[row - 1], group) << "groups in ending order, row " << row + 1;
+      closedGroups.insert(markup::entityGroups[row - 1]);
+      lettersOfGroup.clear();
+    }
+    EXPECT_FALSE(closedGroups.count(group)) << "row " << row + 1 << " is apart from its group";
+    EXPECT_TRUE(lettersOfGroup.insert(markup::entityBaseLetters[row]).second) << "row " << row + 1;
+  }
+}
+
+TEST(EntityTable, LookupRunsOnPastTheGroup) {
+  struct Case {
+    char first;
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {'g', "t;", ">"},        // the second row of its group
+      {'y', "circ;", "\xFF"},  // row 49, in the "uml;" group
+      {'q', "acute;", "\""},   // the very last row
+      {'Y', "circ;", ""},      // no later row
+      {'a', "cute;", ""},      // no such ending
+      {'a', "mp", ""},         // endings carry their ";"
+      {'A', "MP;", ""},        // endings are matched exactly
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(markup::namedEntity(c.first, c.name), c.expected) << c.first << c.name;
+  }
+}
+
+// Repeats a piece.
+std::string times(const std::string& piece, std::size_t count) {
+  std::string out;
+  out.reserve(piece.size() * count);
+  for (std::size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+std::string joined(std::initializer_list<std::string> pieces) {
+  std::string out;
+  for (const std::string& piece : pieces) out += piece;
+  return out;
+}
+
+template <typename InPlace>
+std::string applied(InPlace step, std::string text) {
+  step(text);
+  return text;
+}
+
+TEST(MarkupLongInputs, ResultsKnownWithoutTheReference) {
+  constexpr std::size_t kMany = 200000;
+  // Openings that each deletion completes, nested kMany deep: all of it goes.
+  std::string nested = "<!--x-->";
+  nested = joined({times("<!", kMany), nested, times("--y-->", kMany)});
+  EXPECT_EQ(applied(markup::removeComments, joined({"a", nested, "b"})), "ab");
+
+  struct Case {
+    const char* what;
+    std::string got;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"blanks after one <", markup::stripMarkup(joined({"x<", std::string(kMany, ' '), "p>y"})), "x y"},
+      {"&nbsp; after one <", markup::stripMarkup(joined({"x<", times("&nbsp;", kMany), "p>y"})), "x y"},
+      {"many comments", markup::stripMarkup(times("a<!--b-->", kMany)), joined({times("a ", kMany - 1), "a"})},
+      {"many hidden elements", markup::stripMarkup(times("<Style>s</STYLE>x", kMany)), joined({times("x ", kMany - 1), "x"})},
+      {"a long run of spaces", applied(markup::applyBlankRules, joined({"a", std::string(kMany, ' '), "b"})), "a b"},
+      {"a long run of line breaks", applied(markup::applyBlankRules, joined({"a", times("\r\n \r\n", kMany), "b"})),
+       "a\r\n\r\nb"},
+      {"a long run of blanks", applied(markup::collapseBlanks, joined({" ", times("\r\n ", kMany), "b"})), "b"},
+      {"one unclosed tag", markup::removeSpans(joined({"a", times("<b", kMany)}), '<', '>'), "a"},
+      {"many tags", markup::stripMarkup(joined({times("<br>", kMany), "x"})), "x"},
+  };
+  for (const Case& c : cases) {
+    // Whole texts this long would drown a failure report: compare their
+    // lengths and their first bytes, escaped.
+    EXPECT_EQ(c.got.size(), c.expected.size()) << c.what;
+    EXPECT_EQ(reference::escaped(c.got.substr(0, 100)), reference::escaped(c.expected.substr(0, 100))) << c.what;
+    EXPECT_TRUE(c.got == c.expected) << c.what;
+  }
+}
+
+}  // namespace
