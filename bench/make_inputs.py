@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Input files for the whole-program benchmarks.
+
+  make_inputs.py corpus SIZE OUT          real pages, concatenated and repeated
+  make_inputs.py family NAME SIZE OUT     one adversarial family
+  make_inputs.py list                     the families and what they hold
+
+SIZE is a byte count with an optional K, M or G suffix (powers of 1024);
+every file is exactly SIZE bytes long.
+"""
+
+import glob
+import itertools
+import os
+import sys
+
+CORPUS = os.environ.get(
+    "UNMARKIFY_CORPUS",
+    os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                 "shared", "corpus"))
+
+
+def parse_size(text):
+    units = {"K": 1 << 10, "M": 1 << 20, "G": 1 << 30}
+    text = text.strip().upper().removesuffix("B")
+    if text and text[-1] in units:
+        return int(float(text[:-1]) * units[text[-1]])
+    return int(text)
+
+
+def corpus_pages(folder=CORPUS):
+    """The pages of the corpus, in name order; empty when the folder is missing."""
+    pages = []
+    for path in sorted(glob.glob(os.path.join(folder, "*.htm*"))):
+        with open(path, "rb") as page:
+            pages.append(page.read())
+    return pages
+
+
+def write_repeated(units, size, out):
+    """Writes the byte strings of the endless iterable units one after the
+    other into out, cut at exactly size bytes."""
+    written = 0
+    chunk = []
+    chunk_bytes = 0
+    with open(out, "wb") as file:
+        for unit in units:
+            chunk.append(unit)
+            chunk_bytes += len(unit)
+            if written + chunk_bytes >= size or chunk_bytes >= 1 << 20:
+                data = b"".join(chunk)[: size - written]
+                file.write(data)
+                written += len(data)
+                chunk, chunk_bytes = [], 0
+                if written >= size:
+                    return
+
+
+def corpus(size, out):
+    pages = corpus_pages()
+    if not pages:
+        raise SystemExit(f"no pages in {CORPUS}")
+    write_repeated(itertools.cycle(pages), size, out)
+
+
+def letters(number, width):
+    """number in base 26 with the digits a to z, width letters."""
+    digits = []
+    for _ in range(width):
+        number, digit = divmod(number, 26)
+        digits.append(chr(97 + digit))
+    return "".join(reversed(digits))
+
+
+def numeric_references():
+    # "#" and up to six digits: a reference has at most seven bytes before ";".
+    for number in itertools.cycle(range(1, 1000000)):
+        yield b"&#%d;" % number
+
+
+def unknown_named_references():
+    # "q" and a name of one to six letters: no entity of the table, all distinct.
+    for width in range(1, 7):
+        for number in range(26 ** width):
+            yield ("&q" + letters(number, width) + ";").encode()
+
+
+def runs_of_spaces(size):
+    # Four "<" each followed by a quarter of the file in spaces.
+    run = max(size // 4 - 5, 1)
+    return itertools.cycle([b"a<" + b" " * run + b"b>c"])
+
+
+BREAK_TAGS = ["tr", "br", "li", "dt", "dd", "option", "text", "p", "block", "h"]
+BREAK_RUN = "".join(f"<{name}>" for name in BREAK_TAGS) + "".join(
+    f"<{name.upper()}>" for name in BREAK_TAGS) + "<h1><Br><P class=x>"
+
+HIDDEN = [b"<script>x</script>", b"<SCRIPT>x</SCRIPT>", b"<Script>x</sCrIpT>",
+          b"<style>y</style>", b"<STYLE>y</Style>", b"<head>z</head>", b"w "]
+
+UNCLOSED_BODY = b"<p>Some text &amp; more <b>bold</b> <header>h</header> &eacute;t&eacute;</p>\n"
+
+# name -> (what it holds, whether unmarkify-plain is timed too, units for a size)
+FAMILIES = {
+    "numeric-refs": ("distinct numeric references &#1;&#2;...", False,
+                     lambda size: numeric_references()),
+    "unknown-named": ("distinct unknown named references &qa;&qb;...", False,
+                      lambda size: unknown_named_references()),
+    "comments": ("<!-- x --> repeated", True,
+                 lambda size: itertools.repeat(b"<!-- x -->")),
+    "lt-spaces": ("'<' then a quarter of the file in spaces, four times", True, runs_of_spaces),
+    "break-tags": ("every break tag, both cases, one after the other", True,
+                   lambda size: itertools.repeat(BREAK_RUN.encode())),
+    "hidden": ("<script>x</script> and other hidden elements, mixed case", True,
+               lambda size: itertools.cycle(HIDDEN)),
+    "unclosed-head": ("<head> with no end tag, then a long body", True,
+                      lambda size: itertools.chain([b"<head>"], itertools.repeat(UNCLOSED_BODY))),
+    "amp-no-semicolon": ("'&' everywhere and no ';' at all", False,
+                         lambda size: itertools.repeat(b"a & b && c &x &#12 &amp ")),
+}
+
+
+def family(name, size, out):
+    write_repeated(FAMILIES[name][2](size), size, out)
+
+
+def main(argv):
+    if len(argv) == 4 and argv[1] == "corpus":
+        corpus(parse_size(argv[2]), argv[3])
+    elif len(argv) == 5 and argv[1] == "family" and argv[2] in FAMILIES:
+        family(argv[2], parse_size(argv[3]), argv[4])
+    elif len(argv) == 2 and argv[1] == "list":
+        for name, (what, _, _) in FAMILIES.items():
+            print(f"{name:18} {what}")
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
