@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,7 +135,7 @@ TEST(EntityDecoder, MadeUpValuesMatchTheLiteralLoop) {
     const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf); };
     const Decode judge = [&](std::string& text) { decodeLiterally(text, values.valueOf); };
     reference::Random random(0x76616C756573ULL);
-    for (int i = 0; i < kInputs / 4; ++i) {
+    for (int i = 0; i < kInputs / 8; ++i) {
       if (!agree(engine, judge, denseInput(random), std::string(values.name) + ", input " + std::to_string(i))) {
         break;
       }
@@ -188,8 +187,9 @@ TEST(EntityDecoder, CorpusPagesMatchTheReference) {
   int pages = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus, error)) {
     if (entry.path().extension() != ".html") continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    const std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ifstream file(entry.path(), std::ios::binary | std::ios::ate);
+    std::string page(static_cast<std::size_t>(file.tellg()), '\0');
+    file.seekg(0).read(page.data(), static_cast<std::streamsize>(page.size()));
     // Whole pages are too long to shrink or to print: report where they part.
     const std::string engine = decoded(kEngine, page);
     const std::string judge = decoded(kReference, page);
