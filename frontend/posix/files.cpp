@@ -36,6 +36,9 @@ bool hasWildcard(const std::string& name) {
   return name.find_first_of("*?") != std::string::npos;
 }
 
+// The system would read such a name only up to its NUL: another file.
+bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
 // A regular file, or a symbolic link that leads to one. Asked of the file
 // system without opening it, so a FIFO or a device is never touched.
 bool isRegularFile(const std::string& path) {
@@ -79,8 +82,8 @@ struct CloseDirectory {
 };
 
 bool refused(const std::string& name, std::int16_t number) {
-  return name.empty() || name.size() > kMaxNameBytes || hasWildcard(name) || number < 0 ||
-         openFiles.count(number) != 0;
+  return name.empty() || name.size() > kMaxNameBytes || hasWildcard(name) || holdsNul(name) ||
+         number < 0 || openFiles.count(number) != 0;
 }
 
 // Opens, creating a missing file, and takes the exclusive lock; -1 when
@@ -106,7 +109,7 @@ int openLocked(const std::string& name, int access) {
 // wildcards is the file itself. Hidden names (a leading ".") never match, not
 // even when given exactly.
 std::string lookupFirstMatch(const std::string& pattern) {
-  if (pattern.empty() || pattern.size() > kMaxPatternBytes) return {};
+  if (pattern.empty() || pattern.size() > kMaxPatternBytes || holdsNul(pattern)) return {};
   const std::size_t separator = pattern.rfind('/');
   const std::string directory =
       separator == std::string::npos ? std::string() : pattern.substr(0, separator + 1);

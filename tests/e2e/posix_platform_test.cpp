@@ -114,6 +114,8 @@ TEST_F(PosixPlatformTest, LookupTakesOnlyPlainVisibleFiles) {
       {"missing.html", ""},
       {std::string(250, 'z') + "*" + std::string(5, 'z'), ""},
       {std::string(257, '*'), ""},  // longer than a pattern may be
+      {std::string("a.html\0x", 8), ""},  // not a.html: the name goes on after the NUL
+      {std::string("a*\0x", 4), ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(frontend::lookupFirstMatch(c.pattern), c.found) << c.pattern;
@@ -159,7 +161,9 @@ TEST_F(PosixPlatformTest, WildcardsMatchLikeTheShell) {
 TEST_F(PosixPlatformTest, RefusedOpensLeaveNothingOpen) {
   writeFile("a.html", "abc");
   const std::string tooLong(256, 'n');
-  for (const std::string& name : {std::string(), std::string("a*"), std::string("a?l"), tooLong}) {
+  const std::string withNul("a.html\0x", 8);
+  for (const std::string& name :
+       {std::string(), std::string("a*"), std::string("a?l"), tooLong, withNul}) {
     frontend::openInputFile(name, 1);
     EXPECT_EQ(frontend::fileLength(1), 0) << name;
     frontend::openOutputFile(name, 2);
@@ -167,6 +171,7 @@ TEST_F(PosixPlatformTest, RefusedOpensLeaveNothingOpen) {
     frontend::closeFile(2);
   }
   EXPECT_FALSE(e2e::exists(tooLong));
+  EXPECT_EQ(readFile("a.html"), "abc");  // not emptied through the name with a NUL
   frontend::openInputFile("a.html", -1);
   EXPECT_EQ(frontend::fileLength(-1), 0);
   EXPECT_EQ(frontend::readBytes(-1, 3), "");
