@@ -50,7 +50,7 @@ std::string lookupFirstMatch(const std::string& pattern);
 
 // Exclusive opens under a file number (the driver uses 1 for input and 2 for
 // output): a file that another process holds cannot be opened. Refused: empty
-// names, names over 255 bytes or holding "*" or "?", negative numbers and
+// names, names over 255 bytes or holding "*", "?" or NUL, negative numbers and
 // numbers already open. Input: read and write access, else read only; a
 // missing file is created empty. Output: write access, created when missing;
 // an existing disk file is emptied.

@@ -54,6 +54,7 @@ struct Result {
   std::string out;
   std::string err;
   int status = -1;  // the exit code; -1 when the program did not exit by itself
+  bool started = true;
 };
 
 // Waits for the child, killing it when it takes too long (a blocked read).
@@ -136,7 +137,10 @@ Result runOnTerminal(const std::string& program, const std::string& folder,
     _exit(127);
   }
   Result result;
-  if (child < 0) return result;
+  if (child < 0) {
+    result.started = false;  // no pseudo-terminal to be had here
+    return result;
+  }
   std::string shown;
   bool typedYet = false;
   const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
@@ -369,6 +373,7 @@ TEST_F(ProgramsTest, NoNamesAndNoInput) {
 TEST_F(ProgramsTest, PromptOnATerminal) {
   writeFile(at("page.html"), kPage);
   const Result result = runOnTerminal(kUnmarkify, scratch_.path(), "page.html\n");
+  if (!result.started) GTEST_SKIP() << "no pseudo-terminal";
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out,
             "Unmarkify\n"
@@ -382,6 +387,7 @@ TEST_F(ProgramsTest, PromptOnATerminal) {
 TEST_F(ProgramsTest, PromptCancelledOnATerminal) {
   writeFile(at("page.html"), kPage);
   const Result result = runOnTerminal(kUnmarkify, scratch_.path(), "\x04");
+  if (!result.started) GTEST_SKIP() << "no pseudo-terminal";
   EXPECT_EQ(result.status, 0);
   const std::string tail = "> \n0 files with tags stripped\n";
   ASSERT_GE(result.out.size(), tail.size());
