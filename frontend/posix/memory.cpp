@@ -1,0 +1,39 @@
+// Storage for large texts in 2 MiB pages. A whole file and the working copies
+// made from it are fresh memory that is written once from end to end; faulting
+// it in 4 KiB at a time costs more than all the passes over it (on a virtual
+// machine several times more), so blocks of 2 MiB and up are asked for in
+// huge pages. Smaller blocks go to malloc as usual.
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+void* allocate(std::size_t size) {
+  if (size < kHugePage) return std::malloc(size == 0 ? 1 : size);
+  if (size > static_cast<std::size_t>(-1) - kHugePage) return nullptr;
+  const std::size_t rounded = (size + kHugePage - 1) & ~(kHugePage - 1);
+  void* block = std::aligned_alloc(kHugePage, rounded);
+  // Only a hint: without huge pages the block works all the same.
+  if (block != nullptr) ::madvise(block, rounded, MADV_HUGEPAGE);
+  return block;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  for (;;) {
+    if (void* block = allocate(size)) return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
