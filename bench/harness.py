@@ -27,11 +27,15 @@ def log(message):
 def build_programs(build_dir):
     """Configures and builds both programs in release mode; returns name -> path."""
     build_dir = os.path.abspath(build_dir)
+    steps = [["cmake", "--build", build_dir, "-j2", "--target", *PROGRAMS]]
     if not os.path.exists(os.path.join(build_dir, "CMakeCache.txt")):
-        subprocess.run(["cmake", "--preset", "release", "-B", build_dir], cwd=REPO, check=True,
-                       stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j2", "--target", *PROGRAMS], cwd=REPO,
-                   check=True, stdout=subprocess.DEVNULL)
+        steps.insert(0, ["cmake", "--preset", "release", "-B", build_dir])
+    for step in steps:
+        result = subprocess.run(step, cwd=REPO, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                text=True)
+        if result.returncode != 0:
+            log(result.stdout[-3000:])
+            sys.exit(f"{' '.join(step)} failed; --bin-dir DIR runs programs built before")
     return {name: os.path.join(build_dir, "programs", name) for name in PROGRAMS}
 
 
