@@ -1,0 +1,133 @@
+// Batches in which some files cannot be written or read: the batch goes on
+// past each of them, the report lists every name, the count says how many
+// contents were stripped, and no input file, nor anything an unwritable
+// output name leads to, is changed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "run.hpp"
+#include "tests/e2e/scratch.hpp"
+
+namespace {
+
+using faults::Program;
+using faults::Strings;
+using faults::programs;
+using faults::reportOf;
+using faults::snapshot;
+
+const std::string kPage = "<html><head><title>T</title></head><body><p>Fish &amp; chips</p></body></html>\r\n";
+
+std::string pageNumber(int n) { return kPage + "<b>page " + std::to_string(n) + "</b>\r\n"; }
+
+class FaultsTest : public ::testing::TestWithParam<Program> {
+ protected:
+  std::string at(const std::string& name) const { return folder_ / name; }
+  const std::string& folder() const { return folder_.path(); }
+
+  // The stripped text that the program writes for a page.
+  std::string stripped(const std::string& content) const { return GetParam().strip(content); }
+
+  e2e::Scratch folder_;
+};
+
+TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreCountedAndListed) {
+  const Strings names = {"a.html", "full.html", "readonly.html", "held.html", "folder.html", "z.html"};
+  for (std::size_t i = 0; i < names.size(); ++i) e2e::writeFile(at(names[i]), pageNumber(static_cast<int>(i)));
+  // Writes to /dev/full fail with "no space left"; the link itself must stay.
+  ASSERT_EQ(::symlink("/dev/full", at("full.html.txt").c_str()), 0);
+  e2e::writeFile(at("readonly.html.txt"), "old text");
+  ASSERT_EQ(::chmod(at("readonly.html.txt").c_str(), 0444), 0);
+  e2e::writeFile(at("held.html.txt"), "held text");
+  ASSERT_EQ(::chmod(at("held.html.txt").c_str(), 0666), 0);  // only the lock stands in the way
+  const int held = ::open(at("held.html.txt").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ASSERT_EQ(::mkdir(at("folder.html.txt").c_str(), 0755), 0);
+  e2e::writeFile(at("folder.html.txt/inside"), "inside");
+  auto before = snapshot(folder());
+  struct stat full {};
+  ASSERT_EQ(::stat("/dev/full", &full), 0);
+
+  // Unprivileged, since root could write the read-only file.
+  const faults::Outcome outcome = faults::run(GetParam(), names, folder(), true);
+  ::close(held);
+
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.exitCode, 0);
+  Strings outputs;
+  for (const std::string& name : names) outputs.push_back(name + ".txt");
+  EXPECT_EQ(outcome.report, reportOf(6, outputs)) << "every content was stripped, written or not";
+  EXPECT_EQ(e2e::readFile(at("a.html.txt")), stripped(pageNumber(0)));
+  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(5)));
+  EXPECT_EQ(e2e::readFile(at("folder.html.txt/inside")), "inside");
+
+  auto after = snapshot(folder());
+  before.erase("a.html.txt");
+  before.erase("z.html.txt");
+  after.erase("a.html.txt");
+  after.erase("z.html.txt");
+  EXPECT_EQ(after, before) << "no input, no unwritable output, nothing new besides the two outputs";
+  struct stat fullAfter {};
+  ASSERT_EQ(::stat("/dev/full", &fullAfter), 0);
+  EXPECT_TRUE(S_ISCHR(fullAfter.st_mode));
+  EXPECT_EQ(fullAfter.st_rdev, full.st_rdev);
+}
+
+TEST_P(FaultsTest, InputsThatCannotBeReadAreListedAndLeftAlone) {
+  e2e::writeFile(at("a.html"), pageNumber(1));
+  e2e::writeFile(at("locked.html"), pageNumber(2));
+  e2e::writeFile(at("secret.html"), pageNumber(3));
+  ASSERT_EQ(::chmod(at("secret.html").c_str(), 0), 0);
+  ASSERT_EQ(::mkdir(at("folder.html").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo(at("pipe.html").c_str(), 0666), 0);
+  ASSERT_EQ(::mkdir(at("fifos").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo(at("fifos/only.html").c_str(), 0666), 0);
+  ASSERT_EQ(::symlink("/dev/zero", at("zero.html").c_str()), 0);
+  ASSERT_EQ(::symlink("loop.html", at("loop.html").c_str()), 0);
+  ASSERT_EQ(::symlink("missing.html", at("dangling.html").c_str()), 0);
+  e2e::writeFile(at("z.html"), pageNumber(4));
+  // Held by this process with an exclusive lock, as another program would.
+  const int holder = ::open(at("locked.html").c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const auto before = snapshot(folder());
+
+  const Strings names = {"a.html",    "locked.html", "secret.html",   "folder.html",
+                         "pipe.html", "pipe*",       "fifos/",        "zero.html",
+                         "loop.html", "dangling.html", "z.html"};
+  // Unprivileged, since root could read a file that nobody may read. The FIFO
+  // must never be opened: a blocked open would meet the time limit.
+  const faults::Outcome outcome =
+      faults::run(GetParam(), names, folder(), true, std::chrono::seconds(30));
+  ::close(holder);
+
+  ASSERT_TRUE(outcome.finished) << "the run did not end: something blocked";
+  EXPECT_EQ(outcome.exitCode, 0);
+  // A file that is found but cannot be opened keeps its name in the report;
+  // a name that matches no plain file is listed as its directory part.
+  const Strings outputs = {"a.html.txt", "locked.html.txt", "secret.html.txt", ".txt", ".txt",
+                           ".txt",       "fifos/.txt",      ".txt",            ".txt", ".txt",
+                           "z.html.txt"};
+  EXPECT_EQ(outcome.report, reportOf(2, outputs));
+  EXPECT_EQ(e2e::readFile(at("a.html.txt")), stripped(pageNumber(1)));
+  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(4)));
+  auto after = snapshot(folder());
+  after.erase("a.html.txt");
+  after.erase("z.html.txt");
+  EXPECT_EQ(after, before) << "no input changed and no other output written";
+  EXPECT_EQ(e2e::namesIn(at("fifos")), Strings{"only.html"});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, FaultsTest, ::testing::ValuesIn(programs()),
+                         [](const auto& info) {
+                           return std::string(info.param.name) == "unmarkify" ? "Full" : "Plain";
+                         });
+
+}  // namespace

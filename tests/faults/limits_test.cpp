@@ -1,0 +1,209 @@
+// The limits of a batch: files of 2 GiB and more, names at and past 255 and
+// 256 bytes, names that match nothing, the root folder as a name, and ten
+// thousand files in one run with memory that stays flat.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "run.hpp"
+#include "tests/e2e/scratch.hpp"
+
+namespace {
+
+using faults::Program;
+using faults::Strings;
+using faults::programs;
+using faults::reportOf;
+using faults::snapshot;
+
+const std::string kPage = "<p>Fish &amp; chips</p>\r\n";
+
+class LimitsTest : public ::testing::TestWithParam<Program> {
+ protected:
+  std::string at(const std::string& name) const { return folder_ / name; }
+  const std::string& folder() const { return folder_.path(); }
+  std::string stripped(const std::string& content) const { return GetParam().strip(content); }
+
+  e2e::Scratch folder_;
+};
+
+// Sparse files take no room. 2^32 + 5 bytes would read as 5 bytes where the
+// length lost its high bits.
+TEST_P(LimitsTest, FilesOf2GiBAndMoreAreListedNotReadAndNotCounted) {
+  e2e::writeFile(at("a.html"), kPage);
+  const std::int64_t sizes[] = {std::int64_t{1} << 31, (std::int64_t{1} << 32) + 5,
+                                (std::int64_t{1} << 40) + 100};
+  const Strings big = {"2gib.html", "4gib-and-5.html", "1tib.html"};
+  for (std::size_t i = 0; i < big.size(); ++i) {
+    e2e::writeFile(at(big[i]), "");
+    ASSERT_EQ(::truncate(at(big[i]).c_str(), sizes[i]), 0) << big[i];
+  }
+  e2e::writeFile(at("z.html"), kPage);
+  const auto before = snapshot(folder());
+
+  const Strings names = {"a.html", big[0], big[1], big[2], "z.html"};
+  const faults::Outcome outcome = faults::run(GetParam(), names, folder());
+
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.report,
+            reportOf(2, {"a.html.txt", big[0] + ".txt", big[1] + ".txt", big[2] + ".txt", "z.html.txt"}));
+  for (const std::string& name : big) EXPECT_FALSE(e2e::exists(at(name + ".txt"))) << name;
+  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(kPage));
+  auto after = snapshot(folder());
+  after.erase("a.html.txt");
+  after.erase("z.html.txt");
+  EXPECT_EQ(after, before);
+  // Nothing of the size of such a file was taken: a little over what the
+  // program needs for itself (sanitizer builds need more).
+  EXPECT_LT(outcome.peakKilobytes, 256L * 1024) << "kilobytes at the peak";
+}
+
+// Names are measured whole, directory part included: a name of up to 255
+// bytes opens, a pattern of up to 256 bytes is looked up. A file name of 252
+// bytes or more has an output name over 255 bytes, which cannot be written:
+// it counts all the same.
+TEST_P(LimitsTest, NamesAtAndPastTheLimits) {
+  ASSERT_EQ(::mkdir(at("sub").c_str(), 0755), 0);
+  const std::string name251(251, 'a');
+  const std::string name252(252, 'b');
+  const std::string name255(255, 'c');
+  const std::string sub252 = "sub/" + std::string(252, 'd');  // 256 bytes: looked up, not opened
+  const std::string sub253 = "sub/" + std::string(253, 'e');  // 257 bytes: not even looked up
+  for (const std::string& name : {name251, name252, name255, sub252, sub253}) {
+    e2e::writeFile(at(name), kPage);
+    ASSERT_TRUE(e2e::exists(at(name))) << name.size();
+  }
+  e2e::writeFile(at("z.html"), kPage);
+  const auto before = snapshot(folder());
+  const auto beforeSub = snapshot(at("sub"));
+
+  const Strings names = {name251,          name252,           name255,     sub252,
+                         sub253,           std::string(256, 'f'), std::string(300, 'g'),
+                         "*.none",         "sub/??????.x",    "[abc]*",    "z.html"};
+  const faults::Outcome outcome = faults::run(GetParam(), names, folder());
+
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.report,
+            reportOf(4, {name251 + ".txt", name252 + ".txt", name255 + ".txt", sub252 + ".txt",
+                         "sub/.txt", ".txt", ".txt", ".txt", "sub/.txt", ".txt", "z.html.txt"}));
+  EXPECT_EQ(e2e::readFile(at(name251 + ".txt")), stripped(kPage)) << "an output name of 255 bytes";
+  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(kPage));
+  auto after = snapshot(folder());
+  after.erase(name251 + ".txt");
+  after.erase("z.html.txt");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(snapshot(at("sub")), beforeSub);
+}
+
+// The first plain file of the root folder, as the lookup sees it, or empty.
+std::string firstPlainFileOfRoot() {
+  DIR* listing = ::opendir("/");
+  if (listing == nullptr) return {};
+  std::string found;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    struct stat status {};
+    if (name[0] != '.' && ::stat(("/" + name).c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+      found = name;
+      break;
+    }
+  }
+  ::closedir(listing);
+  return found;
+}
+
+// "/" stands for the first plain file of the root folder. Unprivileged, so
+// that its output cannot land in the root folder; the batch goes on after it.
+TEST_P(LimitsTest, TheRootFolderAsAName) {
+  e2e::writeFile(at("z.html"), kPage);
+  const Strings rootBefore = e2e::namesIn("/");
+  const std::string first = firstPlainFileOfRoot();
+
+  const faults::Outcome outcome = faults::run(GetParam(), {"/", "z.html"}, folder(), true);
+
+  ASSERT_TRUE(outcome.finished);
+  const std::string rootLine = "/" + first + ".txt";
+  // Whether the root's first file counts depends on whether nobody may read it.
+  EXPECT_TRUE(outcome.report == reportOf(1, {rootLine, "z.html.txt"}) ||
+              (!first.empty() && outcome.report == reportOf(2, {rootLine, "z.html.txt"})))
+      << outcome.report;
+  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(kPage));
+  EXPECT_EQ(e2e::namesIn("/"), rootBefore) << "nothing written to the root folder";
+}
+
+std::string pageOf(int n) {
+  // About 4 KB each, different for every file, so that memory kept per file
+  // would show.
+  std::string page = "<html><body><h1>Page " + std::to_string(n) + "</h1>";
+  while (page.size() < 4000) page += "<p>Fish &amp; chips, number " + std::to_string(n) + ".</p>\r\n";
+  return page + "</body></html>";
+}
+
+std::string nameOf(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "p%05d.html", n);
+  return name;
+}
+
+bool sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+// Every file written and listed; the peak memory of a run of 10,000 files
+// exceeds that of 1,000 files by little more than the longer name list and
+// report, not by anything kept per file.
+TEST_P(LimitsTest, TenThousandFilesInOneRun) {
+  constexpr int kFiles = 10000;
+  Strings names;
+  for (int n = 0; n < kFiles; ++n) {
+    names.push_back(nameOf(n));
+    e2e::writeFile(at(names.back()), pageOf(n));
+  }
+  const Strings firstThousand(names.begin(), names.begin() + 1000);
+  const faults::Outcome small = faults::run(GetParam(), firstThousand, folder());
+  const faults::Outcome large = faults::run(GetParam(), names, folder());
+
+  ASSERT_TRUE(small.finished);
+  ASSERT_TRUE(large.finished);
+  Strings outputs;
+  for (const std::string& name : names) outputs.push_back(name + ".txt");
+  EXPECT_EQ(large.report, reportOf(kFiles, outputs));
+  int wrong = 0;
+  for (int n = 0; n < kFiles; ++n) {
+    if (e2e::readFile(at(outputs[n])) != stripped(pageOf(n)) && ++wrong <= 3) {
+      ADD_FAILURE() << outputs[n] << " does not hold its page stripped";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(e2e::namesIn(folder()).size(), 2u * kFiles) << "nothing besides inputs and outputs";
+
+  if (sanitized()) return;  // the sanitizer's quarantine keeps freed memory for a while
+  // The name list, the report and their copies grow by a few hundred
+  // kilobytes from 1,000 to 10,000 names; 8 MB leaves room for the allocator.
+  EXPECT_LT(large.peakKilobytes - small.peakKilobytes, 8L * 1024)
+      << "1,000 files: " << small.peakKilobytes << " KB at the peak, 10,000 files: "
+      << large.peakKilobytes << " KB";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, LimitsTest, ::testing::ValuesIn(programs()),
+                         [](const auto& info) {
+                           return std::string(info.param.name) == "unmarkify" ? "Full" : "Plain";
+                         });
+
+}  // namespace

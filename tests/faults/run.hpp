@@ -1,0 +1,67 @@
+// Runs one of the programs as a process on a batch of names and gives back
+// what a fault test looks at: the report, whether it ended by itself, and its
+// peak resident size.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace faults {
+
+using Strings = std::vector<std::string>;
+
+struct Program {
+  const char* name;
+  std::string path;
+  std::string (*strip)(std::string content);  // what the program writes for a content
+};
+
+// unmarkify and unmarkify-plain.
+const std::vector<Program>& programs();
+
+// How a test names its program.
+inline void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
+struct Outcome {
+  std::string report;     // standard output, line ends as written
+  bool finished = false;  // exited by itself before the time limit
+  int exitCode = -1;
+  long peakKilobytes = 0;  // peak resident size of the program alone
+};
+
+// Runs the program in the folder with the names as arguments and standard
+// input at its end. Unprivileged: as the user nobody when the tests run as
+// root, so that permissions bind (the folder is then opened to everyone). A
+// program still running at the time limit is killed.
+Outcome run(const Program& program, const Strings& names, const std::string& folder,
+            bool unprivileged = false,
+            std::chrono::seconds limit = std::chrono::seconds(120));
+
+// The report a batch should give: the count line and one line per output name.
+std::string reportOf(int count, const Strings& outputNames);
+
+// What a folder holds, name by name: the kind of each entry and, for plain
+// files, their bytes and modification time; for symbolic links, the target.
+// Taken before and after a run, it shows that nothing was touched.
+struct Entry {
+  mode_t kind = 0;
+  std::string bytes;
+  long long modified = 0;
+  mode_t permissions = 0;
+  bool operator==(const Entry&) const = default;
+};
+std::map<std::string, Entry> snapshot(const std::string& folder);
+
+inline void PrintTo(const Entry& entry, std::ostream* out) {
+  *out << "{kind " << std::oct << entry.kind << ", mode " << entry.permissions << std::dec
+       << ", modified " << entry.modified << ", " << entry.bytes.size() << " bytes}";
+}
+
+bool runningAsRoot();
+
+}  // namespace faults
