@@ -3,6 +3,7 @@
 #include <string>
 
 #include "markup/markup.hpp"
+#include "markup/steps.hpp"
 
 namespace markup {
 
@@ -12,20 +13,17 @@ bool isBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-std::string removeSpans(const std::string& text, char opening, char closing) {
-  const char* const data = text.data();
+void dropSpans(std::string& text, char opening, char closing) {
+  char* const data = text.data();
   const std::size_t size = text.size();
-  std::string output;
-  output.reserve(size);
+  std::size_t write = 0;
   std::size_t at = 0;
   while (at < size) {
     const void* open = std::memchr(data + at, opening, size - at);
-    if (open == nullptr) {
-      output.append(data + at, size - at);
-      break;
-    }
-    const auto openAt = static_cast<std::size_t>(static_cast<const char*>(open) - data);
-    output.append(data + at, openAt - at);
+    const std::size_t openAt = open == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(open) - data);
+    if (write != at) std::memmove(data + write, data + at, openAt - at);
+    write += openAt - at;
+    if (open == nullptr) break;
     if (opening == closing) {  // the opening byte closes its own span
       at = openAt + 1;
       continue;
@@ -35,8 +33,13 @@ std::string removeSpans(const std::string& text, char opening, char closing) {
     at = static_cast<std::size_t>(static_cast<const char*>(close) - data) + 1;
   }
   // The copied bytes lose their trailing spaces, and only those.
-  const std::size_t last = output.find_last_not_of(' ');
-  output.resize(last == std::string::npos ? 0 : last + 1);
+  while (write > 0 && data[write - 1] == ' ') --write;
+  text.resize(write);
+}
+
+std::string removeSpans(const std::string& text, char opening, char closing) {
+  std::string output = text;
+  dropSpans(output, opening, closing);
   return output;
 }
 

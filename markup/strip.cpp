@@ -48,8 +48,12 @@ std::size_t offsetOf(const void* hit, const char* data) {
 std::string prepareText(const std::string& text) {
   const char* const data = text.data();
   const std::size_t size = text.size();
-  // Each "<" gains a space, every other change shortens the text.
-  std::string output(size + static_cast<std::size_t>(std::count(text.begin(), text.end(), '<')), ' ');
+  // Each "<" gains a space, every other change shortens the text; markBreakTags
+  // later puts at most two bytes more before each "<".
+  const auto openings = static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'));
+  std::string output;
+  output.reserve(size + 3 * openings);
+  output.resize(size + openings);
   char* write = output.data();
   std::size_t at = 0;
   while (at < size) {
@@ -117,37 +121,59 @@ void blankHiddenElements(std::string& text) {
   }
 }
 
-std::string markBreakTags(const std::string& text) {
-  const char* const data = text.data();
-  const std::size_t size = text.size();
-  std::string output(size + 2 * static_cast<std::size_t>(std::count(text.begin(), text.end(), '<')), ' ');
-  char* write = output.data();
-  std::size_t at = 0;
-  while (at < size) {
-    const void* hit = std::memchr(data + at, '<', size - at);
-    const std::size_t open = hit == nullptr ? size : offsetOf(hit, data);
-    std::memcpy(write, data + at, open - at);
-    write += open - at;
-    if (open == size) break;
-    // "<he" and "<HE" (head, header, ...) would otherwise count as "h".
-    if (startsAt(data, size, open + 1, "he") || startsAt(data, size, open + 1, "HE")) {
-      std::memcpy(write, "<me", 3);
-      write += 3;
-      at = open + 3;
-      continue;
-    }
-    const bool breaks = std::any_of(breakTags.begin(), breakTags.end(), [&](std::string_view name) {
-      return startsAt(data, size, open + 1, name) || upperNameAt(data, size, open + 1, name);
-    });
-    if (breaks) {
-      *write++ = '\r';
-      *write++ = '\n';
-    }
-    *write++ = '<';
+namespace {
+
+// Whether a "<" at `open` starts the lower-case or upper-case form of a break
+// tag. It reads only the letters after the "<", so any other byte there (a
+// "<", a CR, an LF) ends the match alike.
+bool breakTagAt(const char* data, std::size_t size, std::size_t open) {
+  return std::any_of(breakTags.begin(), breakTags.end(), [&](std::string_view name) {
+    return startsAt(data, size, open + 1, name) || upperNameAt(data, size, open + 1, name);
+  });
+}
+
+}  // namespace
+
+void markBreakTags(std::string& text) {
+  // Forward: rename "<he" and "<HE" (head, header, ...), which would otherwise
+  // count as "h", and count the line breaks to put in.
+  const std::size_t oldSize = text.size();
+  std::size_t breaks = 0;
+  for (std::size_t at = 0; at < oldSize;) {
+    const void* hit = std::memchr(text.data() + at, '<', oldSize - at);
+    if (hit == nullptr) break;
+    const std::size_t open = offsetOf(hit, text.data());
     at = open + 1;
+    if (startsAt(text.data(), oldSize, open + 1, "he") || startsAt(text.data(), oldSize, open + 1, "HE")) {
+      text[open + 1] = 'm';
+      text[open + 2] = 'e';
+      at = open + 3;
+    } else if (breakTagAt(text.data(), oldSize, open)) {
+      ++breaks;
+    }
   }
-  output.resize(static_cast<std::size_t>(write - output.data()));
-  return output;
+  if (breaks == 0) return;
+  // Backward: move each stretch that starts with a "<" to its final place,
+  // then put CR LF before it when it is a break tag. The letters after the "<"
+  // have already moved with it, so the test reads them there.
+  text.resize(oldSize + 2 * breaks);
+  char* const data = text.data();
+  const std::size_t newSize = text.size();
+  std::size_t from = oldSize;  // the stretch to move ends here ...
+  std::size_t to = newSize;    // ... and is to end here
+  while (breaks > 0) {
+    std::size_t open = from - 1;
+    while (data[open] != '<') --open;  // a break is left, so a "<" is
+    const std::size_t length = from - open;
+    std::memmove(data + to - length, data + open, length);
+    from = open;
+    to -= length;
+    if (breakTagAt(data, newSize, to)) {
+      data[--to] = '\n';
+      data[--to] = '\r';
+      --breaks;
+    }
+  }
 }
 
 void removeComments(std::string& text) {
@@ -247,11 +273,12 @@ void applyBlankRules(std::string& text) {
 
 std::string stripMarkup(const std::string& text) {
   if (text.empty()) return {};
+  // One working text, changed in place from here on.
   std::string work = prepareText(text);
   blankHiddenElements(work);
-  work = markBreakTags(work);
+  markBreakTags(work);
   removeComments(work);
-  work = removeSpans(work, '<', '>');
+  dropSpans(work, '<', '>');
   applyBlankRules(work);
   decodeEntities(work);
   collapseBlanks(work);

@@ -44,7 +44,7 @@ bool implementationsFor(const std::string& section, Implementations& out) {
       {"collapseBlanks", {inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)}},
       {"prepareText", {markup::prepareText, reference::prepareText}},
       {"blankHiddenElements", {inPlace(markup::blankHiddenElements), inPlace(reference::blankHiddenElements)}},
-      {"markBreakTags", {markup::markBreakTags, reference::markBreakTags}},
+      {"markBreakTags", {inPlace(markup::markBreakTags), inPlace(reference::markBreakTags)}},
       {"removeComments", {inPlace(markup::removeComments), inPlace(reference::removeComments)}},
       {"applyBlankRules", {inPlace(markup::applyBlankRules), inPlace(reference::applyBlankRules)}},
   };

@@ -52,7 +52,7 @@ const std::vector<Pair>& pairs() {
       {"removeSpans NUL", spans(markup::removeSpans, '\0', ';'), spans(reference::removeSpans, '\0', ';')},
       {"prepareText", markup::prepareText, reference::prepareText},
       {"blankHiddenElements", inPlace(markup::blankHiddenElements), inPlace(reference::blankHiddenElements)},
-      {"markBreakTags", markup::markBreakTags, reference::markBreakTags},
+      {"markBreakTags", inPlace(markup::markBreakTags), inPlace(reference::markBreakTags)},
       {"removeComments", inPlace(markup::removeComments), inPlace(reference::removeComments)},
       {"applyBlankRules", inPlace(markup::applyBlankRules), inPlace(reference::applyBlankRules)},
   };

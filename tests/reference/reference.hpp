@@ -17,7 +17,7 @@ void decodeEntities(std::string& text);
 // signatures of their counterparts in markup/steps.hpp.
 std::string prepareText(const std::string& text);
 void blankHiddenElements(std::string& text);
-std::string markBreakTags(const std::string& text);
+void markBreakTags(std::string& text);
 void removeComments(std::string& text);
 void applyBlankRules(std::string& text);
 

@@ -59,8 +59,7 @@ void blankHiddenElements(std::string& work) {
   }
 }
 
-std::string markBreakTags(const std::string& text) {
-  std::string work = text;
+void markBreakTags(std::string& work) {
   text::replaceAll("<he", "<me", work);
   text::replaceAll(text::toUpper("<he"), "<me", work);
   for (std::int32_t k = 1; k <= text::fieldCount(kBreakTags, ","); ++k) {
@@ -69,7 +68,6 @@ std::string markBreakTags(const std::string& text) {
     pattern = text::toUpper(pattern);
     text::replaceAll(pattern, text::concat(kCrLf, pattern), work);
   }
-  return work;
 }
 
 void removeComments(std::string& work) {
@@ -93,7 +91,7 @@ std::string stripMarkup(const std::string& text) {
   if (text::lengthOf(text) == 0) return {};
   std::string work = prepareText(text);
   blankHiddenElements(work);
-  work = markBreakTags(work);
+  markBreakTags(work);
   removeComments(work);
   work = removeSpans(work, '<', '>');
   applyBlankRules(work);
