@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/text.hpp"
+
 namespace markup {
 
 namespace {
@@ -160,14 +162,55 @@ bool sameEntry(const Entry& a, const Entry& b) {
   return a.bytes == b.bytes && a.length == b.length && a.slot == b.slot;
 }
 
+// One stable counting pass of a radix sort on the byte that `digit` gives. A
+// byte that is the same in every item leaves the order as it is.
+template <typename T, typename Digit>
+void radixPass(std::vector<T>& items, std::vector<T>& spare, Digit digit) {
+  std::array<std::size_t, 256> counts{};
+  for (const T& item : items) ++counts[digit(item)];
+  for (const std::size_t count : counts) {
+    if (count == items.size()) return;
+  }
+  std::size_t total = 0;
+  for (std::size_t& count : counts) total += std::exchange(count, total);
+  spare.resize(items.size());
+  for (const T& item : items) spare[counts[digit(item)]++] = item;
+  items.swap(spare);
+}
+
+// Sorts the entries in the order of EntryLess; when they come in slot order
+// already, only by key. A radix sort: the inputs are long, often nearly sorted
+// and full of equal keys, where a comparison sort gains nothing.
+void sortEntries(std::vector<Entry>& entries, std::vector<Entry>& spare, bool inSlotOrder) {
+  for (unsigned shift = 0; !inSlotOrder && shift < 32; shift += 8) {
+    radixPass(entries, spare, [shift](const Entry& entry) { return static_cast<std::size_t>((entry.slot >> shift) & 255); });
+  }
+  radixPass(entries, spare, [](const Entry& entry) { return static_cast<std::size_t>(entry.length); });
+  for (unsigned shift = 0; shift < 64; shift += 8) {
+    radixPass(entries, spare, [shift](const Entry& entry) { return static_cast<std::size_t>((entry.bytes >> shift) & 255); });
+  }
+}
+
 // Below this many entries the recent ones are never merged into the array.
 constexpr std::size_t kRecentLimit = 4096;
 
 // One occurrence: the slots of its first and of its last byte.
 struct Occurrence {
-  std::size_t first;
-  std::size_t last;
+  std::uint32_t first;
+  std::uint32_t last;
 };
+
+// Puts the occurrences in text order: a radix sort on the first slot for long
+// lists, which come in runs that are each in order already.
+void sortBySlot(std::vector<Occurrence>& found, std::vector<Occurrence>& spare) {
+  if (found.size() < 256) {
+    std::sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) { return a.first < b.first; });
+    return;
+  }
+  for (unsigned shift = 0; shift < 32; shift += 8) {
+    radixPass(found, spare, [shift](const Occurrence& occurrence) { return static_cast<std::size_t>((occurrence.first >> shift) & 255); });
+  }
+}
 
 // The text stays in its own storage. A replacement writes its byte over the
 // "&" that begins an occurrence, or removes that slot, and removes the other
@@ -188,9 +231,9 @@ class Decoder {
   Decoder(std::string& text, ReferenceValue valueOf)
       : text_(text), bytes_(text.data()), size_(text.size()), live_(size_), valueOf_(valueOf) {}
 
-  void run() {
+  // Decodes from the "&" at `from` on; the text holds every slot still.
+  void run(std::size_t from) {
     Window slots{};
-    std::size_t from = 0;
     while (from < size_) {
       const void* hit = std::memchr(bytes_ + from, '&', size_ - from);
       if (hit == nullptr) break;
@@ -269,6 +312,7 @@ class Decoder {
   void fileEveryAmpersand() {
     filed_ = true;
     const char* const end = bytes_ + size_;
+    sorted_.reserve(static_cast<std::size_t>(std::count(static_cast<const char*>(bytes_), end, '&')));
     for (const char* p = bytes_; p < end; ++p) {
       p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
       if (p == nullptr) break;
@@ -276,7 +320,7 @@ class Decoder {
       const Key key = keyOf(p, std::min(kLongestReference, size_ - slot));
       sorted_.push_back(Entry{key.bytes, static_cast<std::uint32_t>(slot), key.length, false});
     }
-    std::sort(sorted_.begin(), sorted_.end(), EntryLess{});
+    sortEntries(sorted_, spareEntries_, true);
   }
 
   // The first index at or after `index` whose entry is kept, or the size of the
@@ -301,7 +345,7 @@ class Decoder {
     for (std::size_t i = 1; i < count; ++i) {
       if (bytes_[slots[i]] != pattern[i]) return;
     }
-    found.push_back(Occurrence{slot, slots[count - 1]});
+    found.push_back(Occurrence{static_cast<std::uint32_t>(slot), static_cast<std::uint32_t>(slots[count - 1])});
   }
 
   // Every occurrence of the pattern (which starts with "&" and whose key is
@@ -309,11 +353,11 @@ class Decoder {
   // filed under the pattern's keys is used up: each slot found is removed or
   // rewritten by the replacement, and any other entry there no longer matches
   // its slot.
-  std::vector<Occurrence> occurrences(const std::string& pattern) {
+  void findOccurrences(const std::string& pattern, std::vector<Occurrence>& found) {
     const Key low = keyOf(pattern.data(), pattern.size());
     const std::uint64_t high = low.bytes | (low.length == 8 ? 0 : ~std::uint64_t{0} >> (8 * low.length));
     const Entry from{low.bytes, 0, low.length, false};
-    std::vector<Occurrence> found;
+    found.clear();
 
     const auto first = std::lower_bound(sorted_.begin(), sorted_.end(), from, keyLess);
     const std::size_t start = static_cast<std::size_t>(first - sorted_.begin());
@@ -331,12 +375,10 @@ class Decoder {
       it = recent_.erase(it);
     }
 
-    std::sort(found.begin(), found.end(),
-              [](const Occurrence& a, const Occurrence& b) { return a.first < b.first; });
+    sortBySlot(found, spareOccurrences_);
     found.erase(std::unique(found.begin(), found.end(),
                             [](const Occurrence& a, const Occurrence& b) { return a.first == b.first; }),
                 found.end());
-    return found;
   }
 
   void remove(std::size_t slot, std::size_t cursor) {
@@ -351,7 +393,8 @@ class Decoder {
   // the front without overlap; the bytes it joins or writes are searched by
   // later calls only. `cursor` is the slot of the reference being decoded.
   void replaceEverywhere(const std::string& pattern, const std::string& value, std::size_t cursor) {
-    std::vector<Occurrence> picks = occurrences(pattern);
+    std::vector<Occurrence>& picks = picks_;
+    findOccurrences(pattern, picks);
     std::size_t kept = 0;
     for (const Occurrence& occurrence : picks) {
       // One that begins inside the previous one is removed with it.
@@ -377,7 +420,8 @@ class Decoder {
   // the eight slots left before each occurrence, and the occurrence's own
   // first slot when it now holds "&".
   void refile(const std::vector<Occurrence>& picks, bool firstIsAmpersand) {
-    std::vector<Entry> batch;
+    std::vector<Entry>& batch = batch_;
+    batch.clear();
     std::size_t done = 0;  // slots below this one are filed already
     std::array<std::size_t, kLongestReference - 1> before{};
     for (const Occurrence& occurrence : picks) {
@@ -397,23 +441,25 @@ class Decoder {
     add(batch);
   }
 
-  void add(std::vector<Entry>& batch) {
+  void add(const std::vector<Entry>& batch) {
     if (batch.size() + recent_.size() <= std::max(kRecentLimit, sorted_.size() / 4)) {
       recent_.insert(batch.begin(), batch.end());
       return;
     }
-    // Merge everything into a new ordered array, leaving out what no longer
-    // matches its slot: paid for by the entries added since the last merge.
+    // Everything into one new ordered array, leaving out what no longer
+    // matches its slot: paid for by the entries added since the last time.
+    std::size_t kept = 0;
     for (const Entry& entry : sorted_) {
-      if (!entry.dropped && stillFiled(entry)) batch.push_back(entry);
+      if (!entry.dropped && stillFiled(entry)) sorted_[kept++] = entry;
     }
+    sorted_.resize(kept);
     for (const Entry& entry : recent_) {
-      if (stillFiled(entry)) batch.push_back(entry);
+      if (stillFiled(entry)) sorted_.push_back(entry);
     }
     recent_.clear();
-    std::sort(batch.begin(), batch.end(), EntryLess{});
-    batch.erase(std::unique(batch.begin(), batch.end(), sameEntry), batch.end());
-    sorted_ = std::move(batch);
+    sorted_.insert(sorted_.end(), batch.begin(), batch.end());
+    sortEntries(sorted_, spareEntries_, false);
+    sorted_.erase(std::unique(sorted_.begin(), sorted_.end(), sameEntry), sorted_.end());
   }
 
   // Moves the slots left to the front and cuts the text to them.
@@ -443,6 +489,11 @@ class Decoder {
   ReferenceValue valueOf_;
   std::vector<Entry> sorted_;
   std::set<Entry, EntryLess> recent_;
+  // Buffers kept from one replacement to the next.
+  std::vector<Occurrence> picks_;
+  std::vector<Entry> batch_;
+  std::vector<Entry> spareEntries_;
+  std::vector<Occurrence> spareOccurrences_;
   bool filed_ = false;
   std::size_t removed_ = 0;
   std::size_t removedBeforeCursor_ = 0;
@@ -450,15 +501,30 @@ class Decoder {
 
 }  // namespace
 
-void decodeReferences(std::string& text, ReferenceValue valueOf) {
+void decodeReferences(std::string& text, ReferenceValue valueOf, std::size_t wholeTextPasses) {
   // A reference needs a "&" and a ";" after it; no replacement makes either
   // from nothing.
-  if (text.size() < 3) return;
-  const void* ampersand = std::memchr(text.data(), '&', text.size());
-  if (ampersand == nullptr) return;
-  const std::size_t from = static_cast<std::size_t>(static_cast<const char*>(ampersand) - text.data());
-  if (std::memchr(text.data() + from, ';', text.size() - from) == nullptr) return;
-  Decoder(text, valueOf).run();
+  std::size_t at = text.find('&');
+  if (at == std::string::npos || text.find(';', at) == std::string::npos) return;
+  // The first references are replaced by whole-text passes, which are cheaper
+  // than filing every "&" as long as there are few of them.
+  std::size_t budget = wholeTextPasses * text.size();
+  for (; at != std::string::npos; at = text.find('&', at + 1)) {
+    const std::size_t reach = std::min(text.size(), at + kLongestReference);
+    const void* closing = at + 2 < reach ? std::memchr(text.data() + at + 2, ';', reach - at - 2) : nullptr;
+    if (closing == nullptr) continue;
+    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(closing) - text.data());
+    if (2 * text.size() > budget) {
+      Decoder(text, valueOf).run(at);
+      return;
+    }
+    budget -= 2 * text.size();
+    const std::string value = valueOf(text[at + 1], std::string_view(text).substr(at + 2, end - at - 1));
+    std::string reference = text.substr(at, end - at + 1);
+    text::replaceAll(reference, value, text);
+    reference.pop_back();
+    text::replaceAll(reference, value, text);
+  }
 }
 
 }  // namespace markup

@@ -7,6 +7,7 @@
 // through an index of the "&" bytes by the bytes that follow them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,22 @@ namespace markup {
 // bytes after that one, through the ";"): one byte, or nothing to remove it.
 using ReferenceValue = std::string (*)(char first, std::string_view name);
 
+// Whole-text replacements allowed, counted in passes over the text, before the
+// "&" bytes are filed: a few references cost less that way.
+inline constexpr std::size_t kWholeTextPasses = 8;
+
 // Decodes the references of the text in place. A reference is "&", any byte,
 // then 0 to 6 bytes and the first ";" after them; its value comes from
-// `valueOf`, which must give at most one byte. Time O(n log n), memory a few
-// bits per byte and a few words per "&"; a text without "&" or without ";" is
-// only scanned.
-void decodeReferences(std::string& text, ReferenceValue valueOf);
+// `valueOf`, which must give at most one byte. The first references are
+// replaced by whole-text passes while these add up to at most
+// `wholeTextPasses` times the length of the text (0 files every "&" at the
+// first reference). Time O(n log n), memory a few bits per byte and a few
+// words per "&"; a text without "&" or without ";" is only scanned.
+void decodeReferences(std::string& text, ReferenceValue valueOf, std::size_t wholeTextPasses = kWholeTextPasses);
+
+// The value of a character entity reference: a numeric one ("#" first) gives
+// the low byte of its code, the low 32 bits of its rounded number, and nothing
+// for code -1; a named one comes from the table of 70 rows.
+std::string entityValue(char first, std::string_view name);
 
 }  // namespace markup

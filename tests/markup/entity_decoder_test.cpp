@@ -1,10 +1,12 @@
 // The one-pass entity decoder against the decoding loop written out step by
 // step, byte for byte: on thousands of inputs dense in "&", ";" and "#", on
-// long runs, and on the pages of the shared corpus. decodeReferences is also
-// driven with made-up values (every reference becoming "&", ";" or nothing),
-// which exercise the bookkeeping that the real table rarely reaches. A
-// difference is shrunk to the smallest input that still shows it and printed
-// with its bytes escaped.
+// long runs, and on the pages of the shared corpus; each time as the pipeline
+// calls it and with every "&" filed from the first reference on, so that the
+// index also meets the references that whole-text passes take otherwise.
+// decodeReferences is also driven with made-up values (every reference
+// becoming "&", ";" or nothing), which exercise the bookkeeping that the real
+// table rarely reaches. A difference is shrunk to the smallest input that
+// still shows it and printed with its bytes escaped.
 #include "markup/entity_decoder.hpp"
 
 #include <gtest/gtest.h>
@@ -117,27 +119,46 @@ bool agree(const Decode& engine, const Decode& judge, const std::string& input, 
   return false;
 }
 
-const Decode kEngine = markup::decodeEntities;
 const Decode kReference = reference::decodeEntities;
 
-constexpr int kInputs = 4000;
+struct Engine {
+  const char* name;
+  Decode decode;
+};
+
+// decodeEntities as the pipeline calls it, and the decoder filing every "&" at
+// the first reference, without whole-text passes for the first few.
+const std::vector<Engine>& engines() {
+  static const std::vector<Engine> all = {
+      {"decodeEntities", markup::decodeEntities},
+      {"filing from the first reference", [](std::string& text) { markup::decodeReferences(text, markup::entityValue, 0); }},
+  };
+  return all;
+}
+
+constexpr int kInputs = 3000;
 
 TEST(EntityDecoder, DenseInputsMatchTheReference) {
   text::initFloatingPoint();
-  reference::Random random(0x656E746974696573ULL);
-  for (int i = 0; i < kInputs; ++i) {
-    if (!agree(kEngine, kReference, denseInput(random), "input " + std::to_string(i))) break;
+  for (const Engine& engine : engines()) {
+    reference::Random random(0x656E746974696573ULL);
+    for (int i = 0; i < kInputs; ++i) {
+      if (!agree(engine.decode, kReference, denseInput(random), std::string(engine.name) + ", input " + std::to_string(i))) {
+        break;
+      }
+    }
   }
 }
 
 TEST(EntityDecoder, MadeUpValuesMatchTheLiteralLoop) {
   for (const Values& values : madeUpValues()) {
-    const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf); };
-    const Decode judge = [&](std::string& text) { decodeLiterally(text, values.valueOf); };
-    reference::Random random(0x76616C756573ULL);
-    for (int i = 0; i < kInputs / 8; ++i) {
-      if (!agree(engine, judge, denseInput(random), std::string(values.name) + ", input " + std::to_string(i))) {
-        break;
+    for (const std::size_t passes : {std::size_t{0}, markup::kWholeTextPasses}) {
+      const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf, passes); };
+      const Decode judge = [&](std::string& text) { decodeLiterally(text, values.valueOf); };
+      reference::Random random(0x76616C756573ULL);
+      for (int i = 0; i < kInputs / 12; ++i) {
+        const std::string origin = std::string(values.name) + ", " + std::to_string(passes) + " whole-text passes, input " + std::to_string(i);
+        if (!agree(engine, judge, denseInput(random), origin)) break;
       }
     }
   }
@@ -176,7 +197,11 @@ TEST(EntityDecoder, LongRunsMatchTheReference) {
       {"&#38; with and without ;", repeated("&#38;&#38amp;", 150)},
       {"a run of & before one reference", std::string(2000, '&') + "#38;" + std::string(2000, '&') + ";"},
   };
-  for (const auto& [name, input] : inputs) EXPECT_TRUE(agree(kEngine, kReference, input, name));
+  for (const Engine& engine : engines()) {
+    for (const auto& [name, input] : inputs) {
+      EXPECT_TRUE(agree(engine.decode, kReference, input, std::string(engine.name) + ", " + name));
+    }
+  }
 }
 
 TEST(EntityDecoder, CorpusPagesMatchTheReference) {
@@ -191,13 +216,15 @@ TEST(EntityDecoder, CorpusPagesMatchTheReference) {
     std::string page(static_cast<std::size_t>(file.tellg()), '\0');
     file.seekg(0).read(page.data(), static_cast<std::streamsize>(page.size()));
     // Whole pages are too long to shrink or to print: report where they part.
-    const std::string engine = decoded(kEngine, page);
     const std::string judge = decoded(kReference, page);
-    if (engine != judge) {
+    for (const Engine& engine : engines()) {
+      const std::string result = decoded(engine.decode, page);
+      if (result == judge) continue;
       std::size_t at = 0;
-      while (at < engine.size() && at < judge.size() && engine[at] == judge[at]) ++at;
-      ADD_FAILURE() << entry.path().filename().string() << " differs from byte " << at << ": engine "
-                    << reference::escaped(engine.substr(at, 40)) << ", judge " << reference::escaped(judge.substr(at, 40));
+      while (at < result.size() && at < judge.size() && result[at] == judge[at]) ++at;
+      ADD_FAILURE() << engine.name << " differs on " << entry.path().filename().string() << " from byte " << at
+                    << ": " << reference::escaped(result.substr(at, 40)) << " instead of "
+                    << reference::escaped(judge.substr(at, 40));
     }
     ++pages;
   }
