@@ -103,6 +103,17 @@ TEST(MarkupCompare, EveryByteValue) {
   EXPECT_TRUE(agreeOn(std::string(all.rbegin(), all.rend()), "the 256 bytes backwards"));
 }
 
+// The literal reference repeats whole-text operations (a deletion per comment,
+// a replacement per reference), so on the largest pages it is slow under the
+// sanitizers. There the engine still runs on every page, for the memory
+// checks, and the byte comparison keeps to the smaller pages; other builds
+// compare every page.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kLargestComparedPage = 256 * 1024;
+#else
+constexpr std::size_t kLargestComparedPage = static_cast<std::size_t>(-1);
+#endif
+
 TEST(MarkupCompare, CorpusPages) {
   const std::filesystem::path corpus = UNMARKIFY_SOURCE_DIR "/../shared/corpus";
   std::error_code error;
@@ -119,6 +130,10 @@ TEST(MarkupCompare, CorpusPages) {
     for (const Pair& pair : pairs()) {
       const std::string_view which = pair.name;
       if (which != "stripMarkup" && which != "decodeEntities") continue;
+      if (page.size() > kLargestComparedPage) {
+        EXPECT_FALSE(pair.engine(page).empty() && !page.empty()) << pair.name << " lost " << name;
+        continue;
+      }
       EXPECT_FALSE(differs(pair, page)) << pair.name << " differs on " << name;
     }
     ++pages;
