@@ -12,12 +12,14 @@ namespace markup {
 // entities decoded and runs of blanks collapsed. The argument is left
 // unchanged; an empty argument gives the empty text. Any byte sequence has a
 // result; a document of nothing but markup and blanks gives the empty text.
+// When no storage can be had the result is the empty text; nothing is thrown.
 std::string stripMarkup(const std::string& text);
 
 // A copy of the text without every span from the opening byte to the next
 // closing byte (an unclosed one runs to the end), trailing spaces trimmed.
 // Spans do not nest; a closing byte outside a span is text; an opening byte
-// equal to the closing byte is a span of its own. Empty text gives empty.
+// equal to the closing byte is a span of its own. Empty text gives empty, and
+// so does a failure to get storage for the copy.
 std::string removeSpans(const std::string& text, char opening, char closing);
 
 // Keeps only the first byte of every run of spaces, CR and LF (a tab is no

@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "markup/markup.hpp"
@@ -38,9 +39,13 @@ void dropSpans(std::string& text, char opening, char closing) {
 }
 
 std::string removeSpans(const std::string& text, char opening, char closing) {
-  std::string output = text;
-  dropSpans(output, opening, closing);
-  return output;
+  try {
+    std::string output = text;
+    dropSpans(output, opening, closing);
+    return output;
+  } catch (const std::bad_alloc&) {
+    return {};  // no storage for the output: the empty text, as for any text operation
+  }
 }
 
 void collapseBlanks(std::string& text) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -273,16 +274,22 @@ void applyBlankRules(std::string& text) {
 
 std::string stripMarkup(const std::string& text) {
   if (text.empty()) return {};
-  // One working text, changed in place from here on.
-  std::string work = prepareText(text);
-  blankHiddenElements(work);
-  markBreakTags(work);
-  removeComments(work);
-  dropSpans(work, '<', '>');
-  applyBlankRules(work);
-  decodeEntities(work);
-  collapseBlanks(work);
-  return work;
+  try {
+    // One working text, changed in place from here on.
+    std::string work = prepareText(text);
+    blankHiddenElements(work);
+    markBreakTags(work);
+    removeComments(work);
+    dropSpans(work, '<', '>');
+    applyBlankRules(work);
+    decodeEntities(work);
+    collapseBlanks(work);
+    return work;
+  } catch (const std::bad_alloc&) {
+    // Like every text operation that gets no storage: the empty text, and
+    // the batch goes on.
+    return {};
+  }
 }
 
 }  // namespace markup
