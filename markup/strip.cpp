@@ -64,7 +64,9 @@ std::string prepareText(const std::string& text) {
       *write++ = '<';
       ++at;
       // The blanks after "<" go, whether they were spaces, control bytes or
-      // "&nbsp;", so that a tag name follows its "<" directly.
+      // "&nbsp;", so that a tag name follows its "<" directly. Dropping "< "
+      // over and over only ever brings the next blank of the same run up to
+      // the "<", so the whole run goes, and nothing else.
       while (at < size) {
         if (static_cast<unsigned char>(data[at]) <= ' ') {
           ++at;
@@ -153,6 +155,10 @@ void markBreakTags(std::string& text) {
       ++breaks;
     }
   }
+  // A CR LF put in before a "<" neither splits nor forms any "<" followed by
+  // letters, so every later replacement finds the same tags as the first: one
+  // test per "<" decides it, and no name of the list begins another, so a tag
+  // gets one line break at most.
   if (breaks == 0) return;
   // Backward: move each stretch that starts with a "<" to its final place,
   // then put CR LF before it when it is a break tag. The letters after the "<"
@@ -229,9 +235,19 @@ void removeComments(std::string& text) {
   text.resize(write);
 }
 
+// The filters of applyBlankRules are these three rules, in this order.
+static_assert(blankRules[0].pattern == "  " && blankRules[0].replacement == " ");
+static_assert(blankRules[1].pattern == "\r\n " && blankRules[1].replacement == "\r\n");
+static_assert(blankRules[2].pattern == "\r\n\r\n\r\n" && blankRules[2].replacement == "\r\n\r\n");
+
 void applyBlankRules(std::string& text) {
   // The three rules as three filters in a row, each seeing the bytes that the
   // one before lets through; bytes only ever go, so they are kept in place.
+  // Each rule, repeated until its pattern is gone, only shortens runs: of
+  // spaces to one, of spaces after CR LF to none (a dropped space brings only
+  // the next space of its run up to the LF), of CR LF pairs to two (a dropped
+  // pair joins nothing new, since the bytes around a run stay). So each filter
+  // decides every byte from the bytes it has let through before.
   char* const data = text.data();
   const std::size_t size = text.size();
   std::size_t write = 0;
@@ -275,15 +291,15 @@ void applyBlankRules(std::string& text) {
 std::string stripMarkup(const std::string& text) {
   if (text.empty()) return {};
   try {
-    // One working text, changed in place from here on.
-    std::string work = prepareText(text);
-    blankHiddenElements(work);
-    markBreakTags(work);
-    removeComments(work);
-    dropSpans(work, '<', '>');
-    applyBlankRules(work);
-    decodeEntities(work);
-    collapseBlanks(work);
+    // One working text, changed in place after the first pass.
+    std::string work = prepareText(text);  // "&nbsp;", control bytes, "<" spacing
+    blankHiddenElements(work);             // head, style and script elements
+    markBreakTags(work);                   // "<he" renamed, CR LF before break tags
+    removeComments(work);                  // comments, an unclosed one to the end
+    dropSpans(work, '<', '>');             // tags, then trailing spaces
+    applyBlankRules(work);                 // spaces and empty lines
+    decodeEntities(work);                  // character references
+    collapseBlanks(work);                  // one byte per run of blanks, ends trimmed
     return work;
   } catch (const std::bad_alloc&) {
     // Like every text operation that gets no storage: the empty text, and
