@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "text/text.hpp"
-
 namespace markup {
 
 namespace {
@@ -181,7 +179,8 @@ void radixPass(std::vector<T>& items, std::vector<T>& spare, Digit digit) {
 // Sorts the entries in the order of EntryLess; when they come in slot order
 // already, only by key. A radix sort: the inputs are long, often nearly sorted
 // and full of equal keys, where a comparison sort gains nothing.
-void sortEntries(std::vector<Entry>& entries, std::vector<Entry>& spare, bool inSlotOrder) {
+void sortEntries(std::vector<Entry>& entries, bool inSlotOrder) {
+  std::vector<Entry> spare;
   for (unsigned shift = 0; !inSlotOrder && shift < 32; shift += 8) {
     radixPass(entries, spare, [shift](const Entry& entry) { return static_cast<std::size_t>((entry.slot >> shift) & 255); });
   }
@@ -190,6 +189,9 @@ void sortEntries(std::vector<Entry>& entries, std::vector<Entry>& spare, bool in
     radixPass(entries, spare, [shift](const Entry& entry) { return static_cast<std::size_t>((entry.bytes >> shift) & 255); });
   }
 }
+
+// Keys sampled per tier for searching the ordered array.
+constexpr std::size_t kStride = 32;
 
 // Below this many entries the recent ones are never merged into the array.
 constexpr std::size_t kRecentLimit = 4096;
@@ -200,16 +202,11 @@ struct Occurrence {
   std::uint32_t last;
 };
 
-// Puts the occurrences in text order: a radix sort on the first slot for long
-// lists, which come in runs that are each in order already.
-void sortBySlot(std::vector<Occurrence>& found, std::vector<Occurrence>& spare) {
-  if (found.size() < 256) {
-    std::sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) { return a.first < b.first; });
-    return;
-  }
-  for (unsigned shift = 0; shift < 32; shift += 8) {
-    radixPass(found, spare, [shift](const Occurrence& occurrence) { return static_cast<std::size_t>((occurrence.first >> shift) & 255); });
-  }
+// Puts the occurrences in text order. Those filed under one key come in text
+// order already, and most long lists come from one key.
+void sortBySlot(std::vector<Occurrence>& found) {
+  const auto before = [](const Occurrence& a, const Occurrence& b) { return a.first < b.first; };
+  if (!std::is_sorted(found.begin(), found.end(), before)) std::sort(found.begin(), found.end(), before);
 }
 
 // The text stays in its own storage. A replacement writes its byte over the
@@ -320,7 +317,42 @@ class Decoder {
       const Key key = keyOf(p, std::min(kLongestReference, size_ - slot));
       sorted_.push_back(Entry{key.bytes, static_cast<std::uint32_t>(slot), key.length, false});
     }
-    sortEntries(sorted_, spareEntries_, true);
+    sortEntries(sorted_, true);
+    sampleSorted();
+  }
+
+  // Samples every kStride-th key of the ordered array, and every kStride-th
+  // of those, and so on, so that a search touches a few short stretches of
+  // memory instead of halving its way through the whole array.
+  void sampleSorted() {
+    samples_.clear();
+    const std::vector<Entry>* below = &sorted_;
+    while (below->size() > kStride) {
+      std::vector<Entry> tier;
+      tier.reserve(below->size() / kStride + 1);
+      for (std::size_t i = 0; i < below->size(); i += kStride) tier.push_back((*below)[i]);
+      samples_.push_back(std::move(tier));
+      below = &samples_.back();
+    }
+  }
+
+  // The first index of the ordered array whose key is not less than that of `key`.
+  std::size_t lowerBound(const Entry& key) const {
+    std::size_t low = 0;
+    std::size_t high = samples_.empty() ? sorted_.size() : samples_.back().size();
+    for (std::size_t tier = samples_.size(); tier-- > 0;) {
+      const std::vector<Entry>& entries = samples_[tier];
+      const std::size_t at = static_cast<std::size_t>(
+          std::lower_bound(entries.begin() + static_cast<std::ptrdiff_t>(low), entries.begin() + static_cast<std::ptrdiff_t>(high), key, keyLess) -
+          entries.begin());
+      // Entry `at` of this tier is entry at * kStride of the one below.
+      const std::size_t belowSize = tier == 0 ? sorted_.size() : samples_[tier - 1].size();
+      low = at == 0 ? 0 : (at - 1) * kStride + 1;
+      high = std::min(at * kStride + 1, belowSize);
+    }
+    return static_cast<std::size_t>(
+        std::lower_bound(sorted_.begin() + static_cast<std::ptrdiff_t>(low), sorted_.begin() + static_cast<std::ptrdiff_t>(high), key, keyLess) -
+        sorted_.begin());
   }
 
   // The first index at or after `index` whose entry is kept, or the size of the
@@ -359,8 +391,7 @@ class Decoder {
     const Entry from{low.bytes, 0, low.length, false};
     found.clear();
 
-    const auto first = std::lower_bound(sorted_.begin(), sorted_.end(), from, keyLess);
-    const std::size_t start = static_cast<std::size_t>(first - sorted_.begin());
+    const std::size_t start = lowerBound(from);
     for (std::size_t index = keptFrom(start); index < sorted_.size() && sorted_[index].bytes <= high;
          index = keptFrom(index + 1)) {
       Entry& entry = sorted_[index];
@@ -375,7 +406,7 @@ class Decoder {
       it = recent_.erase(it);
     }
 
-    sortBySlot(found, spareOccurrences_);
+    sortBySlot(found);
     found.erase(std::unique(found.begin(), found.end(),
                             [](const Occurrence& a, const Occurrence& b) { return a.first == b.first; }),
                 found.end());
@@ -458,8 +489,9 @@ class Decoder {
     }
     recent_.clear();
     sorted_.insert(sorted_.end(), batch.begin(), batch.end());
-    sortEntries(sorted_, spareEntries_, false);
+    sortEntries(sorted_, false);
     sorted_.erase(std::unique(sorted_.begin(), sorted_.end(), sameEntry), sorted_.end());
+    sampleSorted();
   }
 
   // Moves the slots left to the front and cuts the text to them.
@@ -488,16 +520,36 @@ class Decoder {
   LiveSlots live_;
   ReferenceValue valueOf_;
   std::vector<Entry> sorted_;
+  std::vector<std::vector<Entry>> samples_;
   std::set<Entry, EntryLess> recent_;
   // Buffers kept from one replacement to the next.
   std::vector<Occurrence> picks_;
   std::vector<Entry> batch_;
-  std::vector<Entry> spareEntries_;
-  std::vector<Occurrence> spareOccurrences_;
   bool filed_ = false;
   std::size_t removed_ = 0;
   std::size_t removedBeforeCursor_ = 0;
 };
+
+// Replaces every occurrence of the pattern by the value, which is shorter,
+// taking the occurrences from the front without overlap as the text was
+// before the call. In place: the bytes kept move towards the front, behind
+// the search, which reads only bytes not yet moved.
+void replaceInPlace(std::string& text, const std::string& pattern, const std::string& value) {
+  const std::string_view original(text);
+  std::size_t at = original.find(pattern);
+  if (at == std::string_view::npos) return;
+  char* const bytes = text.data();
+  std::size_t read = 0;
+  std::size_t write = 0;
+  for (; at != std::string_view::npos; at = original.find(pattern, read)) {
+    std::memmove(bytes + write, bytes + read, at - read);
+    write += at - read;
+    if (!value.empty()) bytes[write++] = value[0];
+    read = at + pattern.size();
+  }
+  std::memmove(bytes + write, bytes + read, text.size() - read);
+  text.resize(write + text.size() - read);
+}
 
 }  // namespace
 
@@ -521,9 +573,9 @@ void decodeReferences(std::string& text, ReferenceValue valueOf, std::size_t who
     budget -= 2 * text.size();
     const std::string value = valueOf(text[at + 1], std::string_view(text).substr(at + 2, end - at - 1));
     std::string reference = text.substr(at, end - at + 1);
-    text::replaceAll(reference, value, text);
+    replaceInPlace(text, reference, value);
     reference.pop_back();
-    text::replaceAll(reference, value, text);
+    replaceInPlace(text, reference, value);
   }
 }
 
