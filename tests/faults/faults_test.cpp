@@ -56,7 +56,7 @@ TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreCountedAndListed) {
   ASSERT_EQ(::stat("/dev/full", &full), 0);
 
   // Unprivileged, since root could write the read-only file.
-  const faults::Outcome outcome = faults::run(GetParam(), names, folder(), true);
+  const faults::Outcome outcome = faults::run(GetParam(), names, folder(), {.unprivileged = true});
   ::close(held);
 
   ASSERT_TRUE(outcome.finished);
@@ -105,7 +105,8 @@ TEST_P(FaultsTest, InputsThatCannotBeReadAreListedAndLeftAlone) {
   // Unprivileged, since root could read a file that nobody may read. The FIFO
   // must never be opened: a blocked open would meet the time limit.
   const faults::Outcome outcome =
-      faults::run(GetParam(), names, folder(), true, std::chrono::seconds(30));
+      faults::run(GetParam(), names, folder(),
+                  {.unprivileged = true, .timeLimit = std::chrono::seconds(30)});
   ::close(holder);
 
   ASSERT_TRUE(outcome.finished) << "the run did not end: something blocked";

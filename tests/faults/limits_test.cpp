@@ -125,7 +125,7 @@ TEST_P(LimitsTest, TheRootFolderAsAName) {
   const Strings rootBefore = e2e::namesIn("/");
   const std::string first = firstPlainFileOfRoot();
 
-  const faults::Outcome outcome = faults::run(GetParam(), {"/", "z.html"}, folder(), true);
+  const faults::Outcome outcome = faults::run(GetParam(), {"/", "z.html"}, folder(), {.unprivileged = true});
 
   ASSERT_TRUE(outcome.finished);
   const std::string rootLine = "/" + first + ".txt";
@@ -137,11 +137,47 @@ TEST_P(LimitsTest, TheRootFolderAsAName) {
   EXPECT_EQ(e2e::namesIn("/"), rootBefore) << "nothing written to the root folder";
 }
 
+// A file the program cannot hold, and one it can hold but not strip beside
+// itself (both sparse: they read as NUL bytes, which are text). Storage that
+// cannot be had gives the empty text: the batch goes on and the next file is
+// stripped. Which allocation fails first is the engine's business; that the
+// program ends normally and lists everything is not.
+TEST_P(LimitsTest, MemoryThatRunsOut) {
+  if (faults::sanitized()) GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address space limit";
+  constexpr std::size_t kMegabyte = 1 << 20;
+  e2e::writeFile(at("a.html"), kPage);
+  e2e::writeFile(at("tight.html"), "");
+  ASSERT_EQ(::truncate(at("tight.html").c_str(), 100 * kMegabyte), 0);
+  e2e::writeFile(at("too-big.html"), "");
+  ASSERT_EQ(::truncate(at("too-big.html").c_str(), 300 * kMegabyte), 0);
+  e2e::writeFile(at("z.html"), kPage);
+  const auto before = snapshot(folder());
+
+  const Strings names = {"a.html", "tight.html", "too-big.html", "z.html"};
+  const faults::Outcome outcome =
+      faults::run(GetParam(), names, folder(), {.addressSpace = 256 * kMegabyte});
+
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.report,
+            reportOf(3, {"a.html.txt", "tight.html.txt", "too-big.html.txt", "z.html.txt"}));
+  EXPECT_TRUE(e2e::exists(at("tight.html.txt")));
+  EXPECT_FALSE(e2e::exists(at("too-big.html.txt")));
+  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(kPage));
+  auto after = snapshot(folder());
+  for (const char* output : {"a.html.txt", "tight.html.txt", "z.html.txt"}) after.erase(output);
+  EXPECT_EQ(after, before);
+}
+
+// Different for every file. About 4 KB where memory is measured, so that
+// memory kept per file would show; short in sanitizer builds, which do not
+// measure it and are slow enough as it is.
 std::string pageOf(int n) {
-  // About 4 KB each, different for every file, so that memory kept per file
-  // would show.
+  const std::size_t size = faults::sanitized() ? 0 : 4000;
   std::string page = "<html><body><h1>Page " + std::to_string(n) + "</h1>";
-  while (page.size() < 4000) page += "<p>Fish &amp; chips, number " + std::to_string(n) + ".</p>\r\n";
+  do {
+    page += "<p>Fish &amp; chips, number " + std::to_string(n) + ".</p>\r\n";
+  } while (page.size() < size);
   return page + "</body></html>";
 }
 
@@ -149,20 +185,6 @@ std::string nameOf(int n) {
   char name[32];
   std::snprintf(name, sizeof name, "p%05d.html", n);
   return name;
-}
-
-bool sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
 }
 
 // Every file written and listed; the peak memory of a run of 10,000 files
@@ -175,15 +197,12 @@ TEST_P(LimitsTest, TenThousandFilesInOneRun) {
     names.push_back(nameOf(n));
     e2e::writeFile(at(names.back()), pageOf(n));
   }
-  const Strings firstThousand(names.begin(), names.begin() + 1000);
-  const faults::Outcome small = faults::run(GetParam(), firstThousand, folder());
-  const faults::Outcome large = faults::run(GetParam(), names, folder());
+  const faults::Outcome outcome = faults::run(GetParam(), names, folder());
 
-  ASSERT_TRUE(small.finished);
-  ASSERT_TRUE(large.finished);
+  ASSERT_TRUE(outcome.finished);
   Strings outputs;
   for (const std::string& name : names) outputs.push_back(name + ".txt");
-  EXPECT_EQ(large.report, reportOf(kFiles, outputs));
+  EXPECT_EQ(outcome.report, reportOf(kFiles, outputs));
   int wrong = 0;
   for (int n = 0; n < kFiles; ++n) {
     if (e2e::readFile(at(outputs[n])) != stripped(pageOf(n)) && ++wrong <= 3) {
@@ -193,12 +212,15 @@ TEST_P(LimitsTest, TenThousandFilesInOneRun) {
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(e2e::namesIn(folder()).size(), 2u * kFiles) << "nothing besides inputs and outputs";
 
-  if (sanitized()) return;  // the sanitizer's quarantine keeps freed memory for a while
+  if (faults::sanitized()) return;  // the sanitizer's quarantine keeps freed memory for a while
+  const Strings firstThousand(names.begin(), names.begin() + 1000);
+  const faults::Outcome thousand = faults::run(GetParam(), firstThousand, folder());
+  ASSERT_TRUE(thousand.finished);
   // The name list, the report and their copies grow by a few hundred
   // kilobytes from 1,000 to 10,000 names; 8 MB leaves room for the allocator.
-  EXPECT_LT(large.peakKilobytes - small.peakKilobytes, 8L * 1024)
-      << "1,000 files: " << small.peakKilobytes << " KB at the peak, 10,000 files: "
-      << large.peakKilobytes << " KB";
+  EXPECT_LT(outcome.peakKilobytes - thousand.peakKilobytes, 8L * 1024)
+      << "1,000 files: " << thousand.peakKilobytes << " KB at the peak, 10,000 files: "
+      << outcome.peakKilobytes << " KB";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, LimitsTest, ::testing::ValuesIn(programs()),

@@ -43,10 +43,10 @@ const std::vector<Program>& programs() {
 bool runningAsRoot() { return ::geteuid() == 0; }
 
 Outcome run(const Program& program, const Strings& names, const std::string& folder,
-            bool unprivileged, std::chrono::seconds limit) {
+            const Options& options) {
   e2e::Scratch capture;
   const std::string reportPath = capture / "report";
-  if (unprivileged && runningAsRoot()) ::chmod(folder.c_str(), 0777);
+  if (options.unprivileged && runningAsRoot()) ::chmod(folder.c_str(), 0777);
   std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
   for (const std::string& name : names) argv.push_back(const_cast<char*>(name.c_str()));
   argv.push_back(nullptr);
@@ -56,13 +56,17 @@ Outcome run(const Program& program, const Strings& names, const std::string& fol
     if (::chdir(folder.c_str()) != 0) _exit(127);
     ::dup2(::open("/dev/null", O_RDONLY), 0);
     ::dup2(::open(reportPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-    if (unprivileged) becomeNobody();
+    if (options.addressSpace != 0) {
+      const rlimit limit{options.addressSpace, options.addressSpace};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
+    if (options.unprivileged) becomeNobody();
     ::execv(argv[0], argv.data());
     _exit(127);
   }
   Outcome outcome;
   if (child < 0) return outcome;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto deadline = std::chrono::steady_clock::now() + options.timeLimit;
   int status = 0;
   rusage usage{};
   while (::wait4(child, &status, WNOHANG, &usage) == 0) {

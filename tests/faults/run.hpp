@@ -34,13 +34,20 @@ struct Outcome {
   long peakKilobytes = 0;  // peak resident size of the program alone
 };
 
+struct Options {
+  // As the user nobody when the tests run as root, so that permissions bind
+  // (the folder is then opened to everyone).
+  bool unprivileged = false;
+  // A program still running after this long is killed.
+  std::chrono::seconds timeLimit = std::chrono::seconds(120);
+  // When not 0, the most address space the program may take, in bytes.
+  std::size_t addressSpace = 0;
+};
+
 // Runs the program in the folder with the names as arguments and standard
-// input at its end. Unprivileged: as the user nobody when the tests run as
-// root, so that permissions bind (the folder is then opened to everyone). A
-// program still running at the time limit is killed.
+// input at its end.
 Outcome run(const Program& program, const Strings& names, const std::string& folder,
-            bool unprivileged = false,
-            std::chrono::seconds limit = std::chrono::seconds(120));
+            const Options& options = {});
 
 // The report a batch should give: the count line and one line per output name.
 std::string reportOf(int count, const Strings& outputNames);
@@ -63,5 +70,21 @@ inline void PrintTo(const Entry& entry, std::ostream* out) {
 }
 
 bool runningAsRoot();
+
+// Whether the programs are built with AddressSanitizer, like these tests:
+// its allocator keeps freed memory for a while and maps a large shadow.
+constexpr bool sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
 
 }  // namespace faults
