@@ -1,8 +1,7 @@
 // Start-up on Windows: the command tail cut from the process command line and
 // the platform facts the driver asks for.
-#include <gtest/gtest.h>
-
 #include <float.h>
+#include <gtest/gtest.h>
 
 #include "frontend/platform.hpp"
 #include "frontend/win32/win32.hpp"
