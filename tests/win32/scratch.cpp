@@ -65,6 +65,11 @@ void chattr(const std::string& flag, const std::string& name) {
   if (!path.empty()) runUnix("Z:\\usr\\bin\\chattr " + flag + " \"" + path + "\"");
 }
 
+// Deletes by the long-path form, so that names past MAX_PATH go too.
+bool deleteFile(const std::string& path) {
+  return DeleteFileW((L"\\\\?\\" + wide(path)).c_str());
+}
+
 }  // namespace
 
 std::string makeScratchDirectory(const std::string& label) {
@@ -90,11 +95,11 @@ void removeScratchDirectory(const std::string& directory) {
         removeScratchDirectory(path + "\\");
         continue;
       }
-      if (DeleteFileA(path.c_str())) continue;
+      if (deleteFile(path)) continue;
       chattr("-i", path);
       for (int tries = 0; tries < 100; ++tries) {
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (DeleteFileA(path.c_str())) break;
+        if (deleteFile(path)) break;
         Sleep(20);
       }
     } while (FindNextFileA(search, &entry));
