@@ -72,17 +72,30 @@ def letters(number, width):
     return "".join(reversed(digits))
 
 
+# The references of each family all have the same length, so that none
+# without its ";" is the start of another: each one that is decoded then
+# replaces its own copies and nothing else, and every reference is work of its
+# own. (With "&#1;" among them, the replacement of "&#1" would eat every later
+# "&#1...", and a handful of replacements would leave nothing to decode.)
+
+
 def numeric_references():
-    # "#" and up to six digits: a reference has at most seven bytes before ";".
-    for number in itertools.cycle(range(1, 1000000)):
-        yield b"&#%d;" % number
+    # "#" and six digits: a reference has at most seven bytes before ";".
+    # A million distinct ones, 9 MB; larger files hold each more than once.
+    for number in itertools.cycle(range(1000000)):
+        yield b"&#%06d;" % number
+
+
+# No ending of the entity table begins with one of these letters, so no name
+# made with one of them first can end in a table ending.
+UNKNOWN_FIRST = "dfijklnpqvwxy"
 
 
 def unknown_named_references():
-    # "q" and a name of one to six letters: no entity of the table, all distinct.
-    for width in range(1, 7):
-        for number in range(26 ** width):
-            yield ("&q" + letters(number, width) + ";").encode()
+    # "q" and a name of five letters: 5.9 million distinct ones, 47 MB.
+    for number in itertools.cycle(range(len(UNKNOWN_FIRST) * 26 ** 4)):
+        first, rest = divmod(number, 26 ** 4)
+        yield ("&q" + UNKNOWN_FIRST[first] + letters(rest, 4) + ";").encode()
 
 
 def runs_of_spaces(size):
@@ -102,9 +115,9 @@ UNCLOSED_BODY = b"<p>Some text &amp; more <b>bold</b> <header>h</header> &eacute
 
 # name -> (what it holds, whether unmarkify-plain is timed too, units for a size)
 FAMILIES = {
-    "numeric-refs": ("distinct numeric references &#1;&#2;...", False,
+    "numeric-refs": ("distinct numeric references &#000000;&#000001;...", False,
                      lambda size: numeric_references()),
-    "unknown-named": ("distinct unknown named references &qa;&qb;...", False,
+    "unknown-named": ("distinct unknown named references &qdaaaa;&qdaaab;...", False,
                       lambda size: unknown_named_references()),
     "comments": ("<!-- x --> repeated", True,
                  lambda size: itertools.repeat(b"<!-- x -->")),
