@@ -38,7 +38,8 @@ class FaultsTest : public ::testing::TestWithParam<Program> {
 };
 
 TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreCountedAndListed) {
-  const Strings names = {"a.html", "full.html", "readonly.html", "held.html", "folder.html", "z.html"};
+  const Strings names = {"a.html",      "full.html", "readonly.html", "held.html",
+                         "folder.html", "pipe.html", "z.html"};
   for (std::size_t i = 0; i < names.size(); ++i) e2e::writeFile(at(names[i]), pageNumber(static_cast<int>(i)));
   // Writes to /dev/full fail with "no space left"; the link itself must stay.
   ASSERT_EQ(::symlink("/dev/full", at("full.html.txt").c_str()), 0);
@@ -51,21 +52,24 @@ TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreCountedAndListed) {
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   ASSERT_EQ(::mkdir(at("folder.html.txt").c_str(), 0755), 0);
   e2e::writeFile(at("folder.html.txt/inside"), "inside");
+  // Nobody reads this one: an open that waited for a reader would never end.
+  ASSERT_EQ(::mkfifo(at("pipe.html.txt").c_str(), 0666), 0);
   auto before = snapshot(folder());
   struct stat full {};
   ASSERT_EQ(::stat("/dev/full", &full), 0);
 
   // Unprivileged, since root could write the read-only file.
-  const faults::Outcome outcome = faults::run(GetParam(), names, folder(), {.unprivileged = true});
+  const faults::Outcome outcome = faults::run(
+      GetParam(), names, folder(), {.unprivileged = true, .timeLimit = std::chrono::seconds(30)});
   ::close(held);
 
-  ASSERT_TRUE(outcome.finished);
+  ASSERT_TRUE(outcome.finished) << "the run did not end: something blocked";
   EXPECT_EQ(outcome.exitCode, 0);
   Strings outputs;
   for (const std::string& name : names) outputs.push_back(name + ".txt");
-  EXPECT_EQ(outcome.report, reportOf(6, outputs)) << "every content was stripped, written or not";
+  EXPECT_EQ(outcome.report, reportOf(7, outputs)) << "every content was stripped, written or not";
   EXPECT_EQ(e2e::readFile(at("a.html.txt")), stripped(pageNumber(0)));
-  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(5)));
+  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(6)));
   EXPECT_EQ(e2e::readFile(at("folder.html.txt/inside")), "inside");
 
   auto after = snapshot(folder());
