@@ -14,9 +14,10 @@ std::vector<std::string> arguments;
 void startUp(int argc, char** argv) {
   text::initFloatingPoint();
   // A reader that goes away (a closed pipe on standard output, a FIFO given as
-  // an output name) must make the write fail, not end the process: the exit
-  // code is always 0.
+  // an output name) and a write past the file size limit must make the write
+  // fail, not end the process: the batch goes on and the exit code is 0.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   arguments.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
 }
 

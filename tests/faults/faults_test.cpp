@@ -84,6 +84,31 @@ TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreCountedAndListed) {
   EXPECT_EQ(fullAfter.st_rdev, full.st_rdev);
 }
 
+// Fault found: a write past the file size limit raised a signal that ended
+// the program in the middle of the batch, without a report. The write must
+// fail like any other: the bytes up to the limit stay, the file counts, and
+// the batch goes on.
+TEST_P(FaultsTest, AnOutputPastTheFileSizeLimitEndsNothing) {
+  constexpr std::size_t kLimit = 4096;
+  const std::string big = "<p>" + std::string(3 * kLimit, 'x') + "</p>";
+  e2e::writeFile(at("big.html"), big);
+  e2e::writeFile(at("z.html"), pageNumber(1));
+  const auto before = snapshot(folder());
+
+  const faults::Outcome outcome =
+      faults::run(GetParam(), {"big.html", "z.html"}, folder(), {.fileSize = kLimit});
+
+  ASSERT_TRUE(outcome.finished) << "the program was ended by a signal";
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.report, reportOf(2, {"big.html.txt", "z.html.txt"}));
+  EXPECT_EQ(e2e::readFile(at("big.html.txt")), stripped(big).substr(0, kLimit));
+  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(1)));
+  auto after = snapshot(folder());
+  after.erase("big.html.txt");
+  after.erase("z.html.txt");
+  EXPECT_EQ(after, before);
+}
+
 TEST_P(FaultsTest, InputsThatCannotBeReadAreListedAndLeftAlone) {
   e2e::writeFile(at("a.html"), pageNumber(1));
   e2e::writeFile(at("locked.html"), pageNumber(2));

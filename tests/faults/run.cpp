@@ -60,6 +60,10 @@ Outcome run(const Program& program, const Strings& names, const std::string& fol
       const rlimit limit{options.addressSpace, options.addressSpace};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
     }
+    if (options.fileSize != 0) {
+      const rlimit limit{options.fileSize, options.fileSize};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
     if (options.unprivileged) becomeNobody();
     ::execv(argv[0], argv.data());
     _exit(127);

@@ -42,6 +42,8 @@ struct Options {
   std::chrono::seconds timeLimit = std::chrono::seconds(120);
   // When not 0, the most address space the program may take, in bytes.
   std::size_t addressSpace = 0;
+  // When not 0, the largest file the program may write, in bytes.
+  std::size_t fileSize = 0;
 };
 
 // Runs the program in the folder with the names as arguments and standard
