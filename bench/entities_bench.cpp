@@ -59,7 +59,7 @@ void decode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
-#define SIZES ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define SIZES ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)
 BENCHMARK(decode<numericReferences>) SIZES;
 BENCHMARK(decode<ampersandsWithoutReferences>) SIZES;
 BENCHMARK(decode<ampersandReferences>) SIZES;

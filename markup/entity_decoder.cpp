@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -134,27 +133,24 @@ Key keyOf(const char* window, std::size_t size) {
   return key;
 }
 
-// A "&" slot filed under its key. An entry of the ordered array that a search
-// has used up is dropped: its slot then names a later index of the array from
-// which the entries still kept go on.
+// A "&" slot filed under its key.
 struct Entry {
   std::uint64_t bytes;
   std::uint32_t slot;
   std::uint8_t length;
-  bool dropped;
 };
 
+// The order of the keys.
 bool keyLess(const Entry& a, const Entry& b) {
   return a.bytes != b.bytes ? a.bytes < b.bytes : a.length < b.length;
 }
 
-struct EntryLess {
-  bool operator()(const Entry& a, const Entry& b) const {
-    if (a.bytes != b.bytes) return a.bytes < b.bytes;
-    if (a.length != b.length) return a.length < b.length;
-    return a.slot < b.slot;
-  }
-};
+// The order of the keys, then of the slots.
+bool entryLess(const Entry& a, const Entry& b) {
+  if (a.bytes != b.bytes) return a.bytes < b.bytes;
+  if (a.length != b.length) return a.length < b.length;
+  return a.slot < b.slot;
+}
 
 bool sameEntry(const Entry& a, const Entry& b) {
   return a.bytes == b.bytes && a.length == b.length && a.slot == b.slot;
@@ -176,10 +172,14 @@ void radixPass(std::vector<T>& items, std::vector<T>& spare, Digit digit) {
   items.swap(spare);
 }
 
-// Sorts the entries in the order of EntryLess; when they come in slot order
+// Sorts the entries in the order of entryLess; when they come in slot order
 // already, only by key. A radix sort: the inputs are long, often nearly sorted
 // and full of equal keys, where a comparison sort gains nothing.
 void sortEntries(std::vector<Entry>& entries, bool inSlotOrder) {
+  if (entries.size() < 256) {
+    std::sort(entries.begin(), entries.end(), entryLess);
+    return;
+  }
   std::vector<Entry> spare;
   for (unsigned shift = 0; !inSlotOrder && shift < 32; shift += 8) {
     radixPass(entries, spare, [shift](const Entry& entry) { return static_cast<std::size_t>((entry.slot >> shift) & 255); });
@@ -190,11 +190,309 @@ void sortEntries(std::vector<Entry>& entries, bool inSlotOrder) {
   }
 }
 
-// Keys sampled per tier for searching the ordered array.
-constexpr std::size_t kStride = 32;
+// A batch of entries larger than this and than half the tree is merged by
+// building the tree anew.
+constexpr std::size_t kRebuildBatch = 4096;
 
-// Below this many entries the recent ones are never merged into the array.
-constexpr std::size_t kRecentLimit = 4096;
+constexpr std::uint32_t kNoNode = static_cast<std::uint32_t>(-1);
+
+// Entries per leaf and children per inner node.
+constexpr std::size_t kFanout = 64;
+
+// The filed entries in the order of entryLess: a B+ tree. Leaves hold up to
+// kFanout entries each and are linked both ways; inner nodes hold up to
+// kFanout children and, for each, an entry that no entry below it is less
+// than. Entries leave only through take(), which removes every entry of a
+// range of keys; a node left empty is taken out of its parent, so a search
+// never walks through empty leaves. Nodes are not merged otherwise.
+class EntryTree {
+ public:
+  std::size_t size() const { return size_; }
+
+  // Builds the tree from entries in order, leaves three quarters full.
+  void assign(const std::vector<Entry>& entries) {
+    leaves_.clear();
+    inners_.clear();
+    freeLeaves_.clear();
+    freeInners_.clear();
+    root_ = kNoNode;
+    height_ = 0;
+    size_ = entries.size();
+    if (entries.empty()) return;
+    constexpr std::size_t kFill = kFanout * 3 / 4;
+    // Room for the leaves and inner nodes of the build and as many again.
+    leaves_.reserve(2 * (entries.size() / kFill + 1));
+    inners_.reserve(leaves_.capacity() / (kFill - 1) + 8);
+    std::vector<std::uint32_t> level;
+    for (std::size_t i = 0; i < entries.size(); i += kFill) {
+      const std::uint32_t leaf = newLeaf();
+      Leaf& node = leaves_[leaf];
+      node.count = static_cast<std::uint32_t>(std::min(kFill, entries.size() - i));
+      std::copy_n(entries.begin() + static_cast<std::ptrdiff_t>(i), node.count, node.entries.begin());
+      if (!level.empty()) {
+        node.previous = level.back();
+        leaves_[level.back()].next = leaf;
+      }
+      level.push_back(leaf);
+    }
+    while (level.size() > 1) {
+      std::vector<std::uint32_t> above;
+      for (std::size_t i = 0; i < level.size(); i += kFill) {
+        const std::uint32_t inner = newInner(height_ == 0);
+        Inner& node = inners_[inner];
+        for (std::size_t k = i; k < std::min(i + kFill, level.size()); ++k) {
+          node.children[node.count] = level[k];
+          node.firsts[node.count++] = firstOf(level[k], node.leafChildren);
+          setParent(level[k], node.leafChildren, inner);
+        }
+        above.push_back(inner);
+      }
+      level = std::move(above);
+      ++height_;
+    }
+    root_ = level[0];
+  }
+
+  void insert(const Entry& entry) {
+    if (root_ == kNoNode) {
+      root_ = newLeaf();
+      height_ = 0;
+    }
+    const std::uint32_t leaf = descend(entry, entryLess);
+    if (leaves_[leaf].count == kFanout) {
+      // Split: the upper half goes to a new leaf on the right.
+      const std::uint32_t right = newLeaf();
+      Leaf& left = leaves_[leaf];
+      Leaf& node = leaves_[right];
+      constexpr std::size_t kHalf = kFanout / 2;
+      std::copy_n(left.entries.begin() + kHalf, kFanout - kHalf, node.entries.begin());
+      node.count = kFanout - kHalf;
+      left.count = kHalf;
+      node.next = left.next;
+      node.previous = leaf;
+      if (left.next != kNoNode) leaves_[left.next].previous = right;
+      left.next = right;
+      insertInLeaf(entryLess(entry, node.entries[0]) ? leaf : right, entry);
+      addChild(leaf, true, leaves_[right].entries[0], right);
+    } else {
+      insertInLeaf(leaf, entry);
+    }
+    ++size_;
+  }
+
+  // Calls visit(entry) for every entry whose key is at least that of `from`
+  // and whose bytes are at most `high`, in order, and removes them.
+  template <typename Visit>
+  void take(const Entry& from, std::uint64_t high, Visit visit) {
+    if (root_ == kNoNode) return;
+    std::uint32_t leaf = descend(from, keyLess);
+    const Leaf& first = leaves_[leaf];
+    std::size_t at = static_cast<std::size_t>(
+        std::lower_bound(first.entries.begin(), first.entries.begin() + first.count, from, keyLess) - first.entries.begin());
+    while (leaf != kNoNode) {
+      Leaf& node = leaves_[leaf];
+      std::size_t end = at;
+      while (end < node.count && node.entries[end].bytes <= high) visit(node.entries[end++]);
+      const bool rangeEnds = end < node.count;
+      std::copy(node.entries.begin() + static_cast<std::ptrdiff_t>(end), node.entries.begin() + node.count,
+                node.entries.begin() + static_cast<std::ptrdiff_t>(at));
+      node.count -= static_cast<std::uint32_t>(end - at);
+      size_ -= end - at;
+      if (rangeEnds) return;
+      const std::uint32_t next = node.next;
+      if (node.count == 0) removeLeaf(leaf);
+      leaf = next;
+      at = 0;
+    }
+  }
+
+  // Calls visit(entry) for every entry, in order.
+  template <typename Visit>
+  void forEach(Visit visit) const {
+    if (root_ == kNoNode) return;
+    std::uint32_t leaf = root_;
+    for (std::size_t level = height_; level > 0; --level) leaf = inners_[leaf].children[0];
+    for (; leaf != kNoNode; leaf = leaves_[leaf].next) {
+      const Leaf& node = leaves_[leaf];
+      for (std::size_t i = 0; i < node.count; ++i) visit(node.entries[i]);
+    }
+  }
+
+ private:
+  struct Leaf {
+    std::uint32_t count = 0;
+    std::uint32_t parent = kNoNode;
+    std::uint32_t previous = kNoNode;
+    std::uint32_t next = kNoNode;
+    std::array<Entry, kFanout> entries;
+  };
+
+  struct Inner {
+    std::uint32_t count = 0;
+    std::uint32_t parent = kNoNode;
+    bool leafChildren = false;
+    std::array<Entry, kFanout> firsts;  // firsts[i] is not more than any entry below child i
+    std::array<std::uint32_t, kFanout> children;
+  };
+
+  std::uint32_t newLeaf() {
+    if (!freeLeaves_.empty()) {
+      const std::uint32_t leaf = freeLeaves_.back();
+      freeLeaves_.pop_back();
+      leaves_[leaf].count = 0;
+      leaves_[leaf].parent = leaves_[leaf].previous = leaves_[leaf].next = kNoNode;
+      return leaf;
+    }
+    leaves_.emplace_back();
+    return static_cast<std::uint32_t>(leaves_.size() - 1);
+  }
+
+  std::uint32_t newInner(bool leafChildren) {
+    std::uint32_t inner;
+    if (!freeInners_.empty()) {
+      inner = freeInners_.back();
+      freeInners_.pop_back();
+    } else {
+      inners_.emplace_back();
+      inner = static_cast<std::uint32_t>(inners_.size() - 1);
+    }
+    inners_[inner].count = 0;
+    inners_[inner].parent = kNoNode;
+    inners_[inner].leafChildren = leafChildren;
+    return inner;
+  }
+
+  const Entry& firstOf(std::uint32_t node, bool leaf) const {
+    return leaf ? leaves_[node].entries[0] : inners_[node].firsts[0];
+  }
+
+  std::uint32_t parentOf(std::uint32_t node, bool leaf) const {
+    return leaf ? leaves_[node].parent : inners_[node].parent;
+  }
+
+  void setParent(std::uint32_t node, bool leaf, std::uint32_t parent) {
+    (leaf ? leaves_[node].parent : inners_[node].parent) = parent;
+  }
+
+  // The leaf where entries not less than `target` begin: below each inner
+  // node, the last child whose first entry is less than the target.
+  template <typename Less>
+  std::uint32_t descend(const Entry& target, Less less) const {
+    std::uint32_t node = root_;
+    for (std::size_t level = height_; level > 0; --level) {
+      const Inner& inner = inners_[node];
+      const auto begin = inner.firsts.begin() + 1;
+      const auto end = inner.firsts.begin() + inner.count;
+      node = inner.children[static_cast<std::size_t>(std::lower_bound(begin, end, target, less) - begin)];
+    }
+    return node;
+  }
+
+  void insertInLeaf(std::uint32_t leaf, const Entry& entry) {
+    Leaf& node = leaves_[leaf];
+    const auto end = node.entries.begin() + node.count;
+    const auto at = std::upper_bound(node.entries.begin(), end, entry, entryLess);
+    std::copy_backward(at, end, end + 1);
+    *at = entry;
+    ++node.count;
+  }
+
+  // Puts `child`, whose entries are not less than `first`, right after `left`
+  // in the parent of `left`, splitting full nodes on the way up.
+  void addChild(std::uint32_t left, bool leaf, Entry first, std::uint32_t child) {
+    const std::uint32_t parent = parentOf(left, leaf);
+    if (parent == kNoNode) {
+      const std::uint32_t root = newInner(leaf);
+      Inner& node = inners_[root];
+      node.count = 2;
+      node.children[0] = left;
+      node.firsts[0] = firstOf(left, leaf);
+      node.children[1] = child;
+      node.firsts[1] = first;
+      setParent(left, leaf, root);
+      setParent(child, leaf, root);
+      root_ = root;
+      ++height_;
+      return;
+    }
+    std::size_t at = indexOf(parent, left) + 1;
+    std::uint32_t target = parent;
+    if (inners_[parent].count == kFanout) {
+      // Split: the upper half of the children goes to a new node on the right.
+      const std::uint32_t right = newInner(leaf);
+      Inner& from = inners_[parent];
+      Inner& to = inners_[right];
+      constexpr std::size_t kHalf = kFanout / 2;
+      std::copy_n(from.firsts.begin() + kHalf, kFanout - kHalf, to.firsts.begin());
+      std::copy_n(from.children.begin() + kHalf, kFanout - kHalf, to.children.begin());
+      to.count = kFanout - kHalf;
+      from.count = kHalf;
+      for (std::size_t i = 0; i < to.count; ++i) setParent(to.children[i], leaf, right);
+      if (at > kHalf) {
+        target = right;
+        at -= kHalf;
+      }
+      insertChild(target, at, first, child, leaf);
+      addChild(parent, false, inners_[right].firsts[0], right);
+      return;
+    }
+    insertChild(target, at, first, child, leaf);
+  }
+
+  void insertChild(std::uint32_t inner, std::size_t at, const Entry& first, std::uint32_t child, bool leaf) {
+    Inner& node = inners_[inner];
+    std::copy_backward(node.firsts.begin() + static_cast<std::ptrdiff_t>(at), node.firsts.begin() + node.count,
+                       node.firsts.begin() + node.count + 1);
+    std::copy_backward(node.children.begin() + static_cast<std::ptrdiff_t>(at), node.children.begin() + node.count,
+                       node.children.begin() + node.count + 1);
+    node.firsts[at] = first;
+    node.children[at] = child;
+    ++node.count;
+    setParent(child, leaf, inner);
+  }
+
+  std::size_t indexOf(std::uint32_t inner, std::uint32_t child) const {
+    const Inner& node = inners_[inner];
+    return static_cast<std::size_t>(std::find(node.children.begin(), node.children.begin() + node.count, child) -
+                                    node.children.begin());
+  }
+
+  void removeLeaf(std::uint32_t leaf) {
+    const Leaf& node = leaves_[leaf];
+    if (node.previous != kNoNode) leaves_[node.previous].next = node.next;
+    if (node.next != kNoNode) leaves_[node.next].previous = node.previous;
+    freeLeaves_.push_back(leaf);
+    removeChild(node.parent, leaf);
+  }
+
+  // Takes the empty `child` out of `inner`, and `inner` out of its parent
+  // when it is left without children.
+  void removeChild(std::uint32_t inner, std::uint32_t child) {
+    if (inner == kNoNode) {
+      root_ = kNoNode;
+      height_ = 0;
+      return;
+    }
+    Inner& node = inners_[inner];
+    const std::size_t at = indexOf(inner, child);
+    std::copy(node.firsts.begin() + static_cast<std::ptrdiff_t>(at) + 1, node.firsts.begin() + node.count,
+              node.firsts.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy(node.children.begin() + static_cast<std::ptrdiff_t>(at) + 1, node.children.begin() + node.count,
+              node.children.begin() + static_cast<std::ptrdiff_t>(at));
+    if (--node.count == 0) {
+      freeInners_.push_back(inner);
+      removeChild(node.parent, inner);
+    }
+  }
+
+  std::vector<Leaf> leaves_;
+  std::vector<Inner> inners_;
+  std::vector<std::uint32_t> freeLeaves_;
+  std::vector<std::uint32_t> freeInners_;
+  std::uint32_t root_ = kNoNode;
+  std::size_t height_ = 0;  // levels of inner nodes above the leaves
+  std::size_t size_ = 0;
+};
 
 // One occurrence: the slots of its first and of its last byte.
 struct Occurrence {
@@ -221,8 +519,9 @@ void sortBySlot(std::vector<Occurrence>& found) {
 // from the pattern to the pattern followed by 0xFF bytes. A window changes
 // only when a byte in it is removed or rewritten, so after each replacement
 // the "&" slots among the eight before each occurrence, and the occurrence's
-// own first slot when it is rewritten to "&", are filed again. Entries that no
-// longer match their slot are skipped when met and dropped on the way.
+// own first slot when it is rewritten to "&", are filed again. An entry whose
+// slot has since been filed under another key is skipped when a search meets
+// it, and goes with that search or when the tree is built anew.
 class Decoder {
  public:
   Decoder(std::string& text, ReferenceValue valueOf)
@@ -295,7 +594,7 @@ class Decoder {
 
   Entry entryFor(std::size_t slot) const {
     const Key key = currentKey(slot);
-    return Entry{key.bytes, static_cast<std::uint32_t>(slot), key.length, false};
+    return Entry{key.bytes, static_cast<std::uint32_t>(slot), key.length};
   }
 
   bool stillFiled(const Entry& entry) const {
@@ -309,63 +608,17 @@ class Decoder {
   void fileEveryAmpersand() {
     filed_ = true;
     const char* const end = bytes_ + size_;
-    sorted_.reserve(static_cast<std::size_t>(std::count(static_cast<const char*>(bytes_), end, '&')));
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(std::count(static_cast<const char*>(bytes_), end, '&')));
     for (const char* p = bytes_; p < end; ++p) {
       p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
       if (p == nullptr) break;
       const std::size_t slot = static_cast<std::size_t>(p - bytes_);
       const Key key = keyOf(p, std::min(kLongestReference, size_ - slot));
-      sorted_.push_back(Entry{key.bytes, static_cast<std::uint32_t>(slot), key.length, false});
+      entries.push_back(Entry{key.bytes, static_cast<std::uint32_t>(slot), key.length});
     }
-    sortEntries(sorted_, true);
-    sampleSorted();
-  }
-
-  // Samples every kStride-th key of the ordered array, and every kStride-th
-  // of those, and so on, so that a search touches a few short stretches of
-  // memory instead of halving its way through the whole array.
-  void sampleSorted() {
-    samples_.clear();
-    const std::vector<Entry>* below = &sorted_;
-    while (below->size() > kStride) {
-      std::vector<Entry> tier;
-      tier.reserve(below->size() / kStride + 1);
-      for (std::size_t i = 0; i < below->size(); i += kStride) tier.push_back((*below)[i]);
-      samples_.push_back(std::move(tier));
-      below = &samples_.back();
-    }
-  }
-
-  // The first index of the ordered array whose key is not less than that of `key`.
-  std::size_t lowerBound(const Entry& key) const {
-    std::size_t low = 0;
-    std::size_t high = samples_.empty() ? sorted_.size() : samples_.back().size();
-    for (std::size_t tier = samples_.size(); tier-- > 0;) {
-      const std::vector<Entry>& entries = samples_[tier];
-      const std::size_t at = static_cast<std::size_t>(
-          std::lower_bound(entries.begin() + static_cast<std::ptrdiff_t>(low), entries.begin() + static_cast<std::ptrdiff_t>(high), key, keyLess) -
-          entries.begin());
-      // Entry `at` of this tier is entry at * kStride of the one below.
-      const std::size_t belowSize = tier == 0 ? sorted_.size() : samples_[tier - 1].size();
-      low = at == 0 ? 0 : (at - 1) * kStride + 1;
-      high = std::min(at * kStride + 1, belowSize);
-    }
-    return static_cast<std::size_t>(
-        std::lower_bound(sorted_.begin() + static_cast<std::ptrdiff_t>(low), sorted_.begin() + static_cast<std::ptrdiff_t>(high), key, keyLess) -
-        sorted_.begin());
-  }
-
-  // The first index at or after `index` whose entry is kept, or the size of the
-  // array; every dropped entry on the way is pointed straight at it.
-  std::size_t keptFrom(std::size_t index) {
-    std::size_t kept = index;
-    while (kept < sorted_.size() && sorted_[kept].dropped) kept = sorted_[kept].slot;
-    while (index != kept) {
-      const std::size_t next = sorted_[index].slot;
-      sorted_[index].slot = static_cast<std::uint32_t>(kept);
-      index = next;
-    }
-    return kept;
+    sortEntries(entries, true);
+    tree_.assign(entries);
   }
 
   // Adds the slot to `found` when the text from it starts with the pattern.
@@ -382,30 +635,14 @@ class Decoder {
 
   // Every occurrence of the pattern (which starts with "&" and whose key is
   // the whole pattern), overlapping ones included, in text order. Every entry
-  // filed under the pattern's keys is used up: each slot found is removed or
+  // filed under the pattern's keys goes: each slot found is removed or
   // rewritten by the replacement, and any other entry there no longer matches
   // its slot.
   void findOccurrences(const std::string& pattern, std::vector<Occurrence>& found) {
     const Key low = keyOf(pattern.data(), pattern.size());
     const std::uint64_t high = low.bytes | (low.length == 8 ? 0 : ~std::uint64_t{0} >> (8 * low.length));
-    const Entry from{low.bytes, 0, low.length, false};
     found.clear();
-
-    const std::size_t start = lowerBound(from);
-    for (std::size_t index = keptFrom(start); index < sorted_.size() && sorted_[index].bytes <= high;
-         index = keptFrom(index + 1)) {
-      Entry& entry = sorted_[index];
-      consider(entry.slot, pattern, found);
-      entry.dropped = true;
-      entry.slot = static_cast<std::uint32_t>(index + 1);
-    }
-    keptFrom(start);
-
-    for (auto it = recent_.lower_bound(from); it != recent_.end() && it->bytes <= high;) {
-      consider(it->slot, pattern, found);
-      it = recent_.erase(it);
-    }
-
+    tree_.take(Entry{low.bytes, 0, low.length}, high, [&](const Entry& entry) { consider(entry.slot, pattern, found); });
     sortBySlot(found);
     found.erase(std::unique(found.begin(), found.end(),
                             [](const Occurrence& a, const Occurrence& b) { return a.first == b.first; }),
@@ -472,26 +709,21 @@ class Decoder {
     add(batch);
   }
 
-  void add(const std::vector<Entry>& batch) {
-    if (batch.size() + recent_.size() <= std::max(kRecentLimit, sorted_.size() / 4)) {
-      recent_.insert(batch.begin(), batch.end());
+  void add(std::vector<Entry>& batch) {
+    if (batch.size() <= std::max(kRebuildBatch, tree_.size() / 2)) {
+      // In key order, consecutive insertions meet the same nodes.
+      sortEntries(batch, true);
+      for (const Entry& entry : batch) tree_.insert(entry);
       return;
     }
-    // Everything into one new ordered array, leaving out what no longer
-    // matches its slot: paid for by the entries added since the last time.
-    std::size_t kept = 0;
-    for (const Entry& entry : sorted_) {
-      if (!entry.dropped && stillFiled(entry)) sorted_[kept++] = entry;
-    }
-    sorted_.resize(kept);
-    for (const Entry& entry : recent_) {
-      if (stillFiled(entry)) sorted_.push_back(entry);
-    }
-    recent_.clear();
-    sorted_.insert(sorted_.end(), batch.begin(), batch.end());
-    sortEntries(sorted_, false);
-    sorted_.erase(std::unique(sorted_.begin(), sorted_.end(), sameEntry), sorted_.end());
-    sampleSorted();
+    // A batch as large as the tree: build it anew, leaving out what no longer
+    // matches its slot.
+    tree_.forEach([&](const Entry& entry) {
+      if (stillFiled(entry)) batch.push_back(entry);
+    });
+    sortEntries(batch, false);
+    batch.erase(std::unique(batch.begin(), batch.end(), sameEntry), batch.end());
+    tree_.assign(batch);
   }
 
   // Moves the slots left to the front and cuts the text to them.
@@ -519,9 +751,7 @@ class Decoder {
   std::size_t size_;
   LiveSlots live_;
   ReferenceValue valueOf_;
-  std::vector<Entry> sorted_;
-  std::vector<std::vector<Entry>> samples_;
-  std::set<Entry, EntryLess> recent_;
+  EntryTree tree_;
   // Buffers kept from one replacement to the next.
   std::vector<Occurrence> picks_;
   std::vector<Entry> batch_;

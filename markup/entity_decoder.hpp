@@ -1,10 +1,12 @@
-// Entity decoding in one pass. References are taken one at a time from the
-// front; each is replaced throughout the text, first with its ";" and then
-// without it, and the search for the next "&" resumes one position after the
-// place where the reference began, in the text as it then is. Replacing every
-// copy of a reference would rescan the whole text each time; here the text
-// keeps its storage, removed bytes are only marked, and the copies are found
-// through an index of the "&" bytes by the bytes that follow them.
+// Entity decoding without a whole-text pass per reference. References are
+// taken one at a time from the front; each is replaced throughout the text,
+// first with its ";" and then without it, and the search for the next "&"
+// resumes one position after the place where the reference began, in the text
+// as it then is. Rescanning the whole text for every reference would make a
+// text of many references take time in the square of its length; here, after
+// the first few, the text keeps its storage, removed bytes are only marked,
+// and the copies of a reference are found through an index of the "&" bytes
+// by the bytes that follow them.
 #pragma once
 
 #include <cstddef>

@@ -184,6 +184,28 @@ std::string numericReferences() {
   return text;
 }
 
+// Inputs long enough that the index of "&" bytes grows several levels deep and
+// loses whole stretches at once, decoded with every "&" filed from the first
+// reference on.
+TEST(EntityDecoder, LargeDenseInputsMatchTheLiteralLoop) {
+  reference::Random random(0x6C61726765ULL);
+  for (const Values& values : madeUpValues()) {
+    std::string input;
+    while (input.size() < 40000) input += denseInput(random);
+    const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf, 0); };
+    const Decode judge = [&](std::string& text) { decodeLiterally(text, values.valueOf); };
+    std::string fast = input;
+    std::string slow = input;
+    engine(fast);
+    judge(slow);
+    // Too long to shrink quickly: report where the results part.
+    std::size_t at = 0;
+    while (at < fast.size() && at < slow.size() && fast[at] == slow[at]) ++at;
+    EXPECT_TRUE(fast == slow) << values.name << ": from byte " << at << ", " << reference::escaped(fast.substr(at, 40))
+                              << " instead of " << reference::escaped(slow.substr(at, 40));
+  }
+}
+
 // Long inputs where one replacement rewrites or removes much of the text, or
 // where the same reference recurs far apart.
 TEST(EntityDecoder, LongRunsMatchTheReference) {
