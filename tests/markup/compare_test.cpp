@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,15 +112,10 @@ constexpr std::size_t kLargestComparedPage = static_cast<std::size_t>(-1);
 #endif
 
 TEST(MarkupCompare, CorpusPages) {
-  const std::filesystem::path corpus = UNMARKIFY_SOURCE_DIR "/../shared/corpus";
-  std::error_code error;
-  if (!std::filesystem::is_directory(corpus, error)) GTEST_SKIP() << "no corpus at " << corpus.string();
+  const std::vector<reference::Page> corpus = reference::corpusPages();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus pages";
   int pages = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus, error)) {
-    if (entry.path().extension() != ".html") continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    const std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const std::string name = entry.path().filename().string();
+  for (const auto& [name, page] : corpus) {
     // Whole pages are too long to shrink quickly: report the difference only.
     // The pipeline runs every step on real markup; the entity decoder also
     // meets the raw references of attribute values and scripts.

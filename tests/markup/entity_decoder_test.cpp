@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -228,15 +226,10 @@ TEST(EntityDecoder, LongRunsMatchTheReference) {
 
 TEST(EntityDecoder, CorpusPagesMatchTheReference) {
   text::initFloatingPoint();
-  const std::filesystem::path corpus = UNMARKIFY_SOURCE_DIR "/../shared/corpus";
-  std::error_code error;
-  if (!std::filesystem::is_directory(corpus, error)) GTEST_SKIP() << "no corpus at " << corpus.string();
+  const std::vector<reference::Page> corpus = reference::corpusPages();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus pages";
   int pages = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus, error)) {
-    if (entry.path().extension() != ".html") continue;
-    std::ifstream file(entry.path(), std::ios::binary | std::ios::ate);
-    std::string page(static_cast<std::size_t>(file.tellg()), '\0');
-    file.seekg(0).read(page.data(), static_cast<std::streamsize>(page.size()));
+  for (const auto& [name, page] : corpus) {
     // Whole pages are too long to shrink or to print: report where they part.
     const std::string judge = decoded(kReference, page);
     for (const Engine& engine : engines()) {
@@ -244,7 +237,7 @@ TEST(EntityDecoder, CorpusPagesMatchTheReference) {
       if (result == judge) continue;
       std::size_t at = 0;
       while (at < result.size() && at < judge.size() && result[at] == judge[at]) ++at;
-      ADD_FAILURE() << engine.name << " differs on " << entry.path().filename().string() << " from byte " << at
+      ADD_FAILURE() << engine.name << " differs on " << name << " from byte " << at
                     << ": " << reference::escaped(result.substr(at, 40)) << " instead of "
                     << reference::escaped(judge.substr(at, 40));
     }

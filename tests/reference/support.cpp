@@ -1,6 +1,9 @@
 #include "tests/reference/support.hpp"
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -223,6 +226,19 @@ std::string shrink(std::string input, const std::function<bool(const std::string
     if (!removed) chunk /= 2;
   }
   return input;
+}
+
+std::vector<Page> corpusPages() {
+  const std::filesystem::path corpus = UNMARKIFY_SOURCE_DIR "/../shared/corpus";
+  std::vector<Page> pages;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus, error)) {
+    if (entry.path().extension() != ".html") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    pages.push_back({entry.path().filename().string(),
+                     std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())});
+  }
+  return pages;
 }
 
 }  // namespace reference

@@ -1,13 +1,24 @@
 // Test support shared by the comparisons, the case runner, the fuzz targets
-// and the benchmarks: visible escapes, random documents and input shrinking.
+// and the benchmarks: visible escapes, random documents, input shrinking and
+// the pages of the shared corpus.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace reference {
+
+struct Page {
+  std::string name;   // the file name, for messages
+  std::string bytes;  // the whole page
+};
+
+// The pages of the shared corpus of real web pages beside the project, read
+// whole; none when that folder is missing.
+std::vector<Page> corpusPages();
 
 // The text with every byte outside printable ASCII, and the backslash, written
 // as an escape: \r \n \t \0 \\ or \xHH. Printable ASCII stays as it is.
