@@ -106,33 +106,26 @@ void BM_FindTextBackward(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
-// A line break before every tag: a growing replacement with many occurrences.
-void BM_ReplaceAllTags(benchmark::State& state) {
+// replaceAll on a fresh copy of the HTML each time; the copy is not timed.
+void replaceAllOnCopies(benchmark::State& state, const std::string& pattern,
+                        const std::string& replacement) {
   const std::string& input = html();
   std::string work;
   for (auto _ : state) {
     state.PauseTiming();
     work = input;
     state.ResumeTiming();
-    text::replaceAll("<", "\r\n<", work);
+    text::replaceAll(pattern, replacement, work);
     benchmark::DoNotOptimize(work.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
+// A line break before every tag: a growing replacement with many occurrences.
+void BM_ReplaceAllTags(benchmark::State& state) { replaceAllOnCopies(state, "<", "\r\n<"); }
+
 // A multi-byte pattern with few occurrences, as the pipeline's tag replacements.
-void BM_ReplaceAllRare(benchmark::State& state) {
-  const std::string& input = html();
-  std::string work;
-  for (auto _ : state) {
-    state.PauseTiming();
-    work = input;
-    state.ResumeTiming();
-    text::replaceAll("</p>", "</p>\r\n", work);
-    benchmark::DoNotOptimize(work.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
-}
+void BM_ReplaceAllRare(benchmark::State& state) { replaceAllOnCopies(state, "</p>", "</p>\r\n"); }
 
 }  // namespace
 
