@@ -33,26 +33,6 @@ class DriverTest : public ::testing::Test {
   }
 };
 
-// Cutting the name list the long way: after each name the whole rest is
-// copied and trimmed. The driver must find the same entries.
-Strings literalEntries(std::string list) {
-  const std::string nul(1, '\0');
-  text::replaceAll("\" \"", nul, list);
-  text::replaceAll("\"", "", list);
-  Strings entries;
-  while (!list.empty()) {
-    const std::string entry = text::extractBefore(list, nul);
-    if (entry.empty()) break;
-    if (text::countOccurrences(list, nul) > 0) {
-      list = text::trimTrailingSpaces(text::trimLeadingSpaces(text::remainAfter(list, nul)));
-    } else {
-      list.clear();
-    }
-    entries.push_back(entry);
-  }
-  return entries;
-}
-
 TEST_F(DriverTest, NamesFromTheCommandTail) {
   struct Case {
     const char* title;
@@ -95,7 +75,7 @@ TEST_F(DriverTest, NameListCutsLikeTheLiteralLoop) {
     SetUp();
     system().commandTail = tail;
     run();
-    ASSERT_EQ(system().lookups, literalEntries(tail)) << '[' << tail << ']';
+    ASSERT_EQ(system().lookups, fake::literalEntries(tail)) << '[' << tail << ']';
   }
 }
 

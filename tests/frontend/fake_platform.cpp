@@ -2,12 +2,31 @@
 #include "fake_platform.hpp"
 
 #include "frontend/platform.hpp"
+#include "text/text.hpp"
 
 namespace fake {
 
 Platform& platform() {
   static Platform instance;
   return instance;
+}
+
+std::vector<std::string> literalEntries(std::string list) {
+  const std::string nul(1, '\0');
+  text::replaceAll("\" \"", nul, list);
+  text::replaceAll("\"", "", list);
+  std::vector<std::string> entries;
+  while (!list.empty()) {
+    const std::string entry = text::extractBefore(list, nul);
+    if (entry.empty()) break;
+    if (text::countOccurrences(list, nul) > 0) {
+      list = text::trimTrailingSpaces(text::trimLeadingSpaces(text::remainAfter(list, nul)));
+    } else {
+      list.clear();
+    }
+    entries.push_back(entry);
+  }
+  return entries;
 }
 
 namespace {

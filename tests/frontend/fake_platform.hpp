@@ -37,4 +37,9 @@ struct Platform {
 // The one instance the platform functions use; a test assigns a fresh one.
 Platform& platform();
 
+// The entries of a name list cut the long way, as the judge of the driver's
+// cutting: quotes handled, then after each name the whole rest copied and
+// trimmed, up to the first empty entry.
+std::vector<std::string> literalEntries(std::string list);
+
 }  // namespace fake

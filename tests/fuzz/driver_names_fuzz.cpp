@@ -19,25 +19,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// The name loop step by step: quotes, then cut at each NUL, trimming the rest.
-Strings literalEntries(std::string list) {
-  const std::string nul(1, '\0');
-  text::replaceAll("\" \"", nul, list);
-  text::replaceAll("\"", "", list);
-  Strings entries;
-  while (!list.empty()) {
-    const std::string entry = text::extractBefore(list, nul);
-    if (entry.empty()) break;
-    if (text::countOccurrences(list, nul) > 0) {
-      list = text::trimTrailingSpaces(text::trimLeadingSpaces(text::remainAfter(list, nul)));
-    } else {
-      list.clear();
-    }
-    entries.push_back(entry);
-  }
-  return entries;
-}
-
 std::string strippedAsIs(std::string& content) { return content; }
 
 }  // namespace
@@ -59,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     system.commandTail = names;
   }
   const std::string list = prompted ? names : (system.upperCased ? text::toUpper(names) : names);
-  const Strings entries = literalEntries(list);
+  const Strings entries = fake::literalEntries(list);
 
   // Every third name matches a file, and every second of those holds only
   // spaces; a file's content is its number, so that each write can be told
