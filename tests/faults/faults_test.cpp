@@ -26,16 +26,7 @@ const std::string kPage = "<html><head><title>T</title></head><body><p>Fish &amp
 
 std::string pageNumber(int n) { return kPage + "<b>page " + std::to_string(n) + "</b>\r\n"; }
 
-class FaultsTest : public ::testing::TestWithParam<Program> {
- protected:
-  std::string at(const std::string& name) const { return folder_ / name; }
-  const std::string& folder() const { return folder_.path(); }
-
-  // The stripped text that the program writes for a page.
-  std::string stripped(const std::string& content) const { return GetParam().strip(content); }
-
-  e2e::Scratch folder_;
-};
+class FaultsTest : public faults::ProgramTest {};
 
 TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreCountedAndListed) {
   const Strings names = {"a.html",      "full.html", "readonly.html", "held.html",

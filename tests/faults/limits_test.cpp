@@ -24,14 +24,7 @@ using faults::snapshot;
 
 const std::string kPage = "<p>Fish &amp; chips</p>\r\n";
 
-class LimitsTest : public ::testing::TestWithParam<Program> {
- protected:
-  std::string at(const std::string& name) const { return folder_ / name; }
-  const std::string& folder() const { return folder_.path(); }
-  std::string stripped(const std::string& content) const { return GetParam().strip(content); }
-
-  e2e::Scratch folder_;
-};
+class LimitsTest : public faults::ProgramTest {};
 
 // Sparse files take no room. 2^32 + 5 bytes would read as 5 bytes where the
 // length lost its high bits.

@@ -3,6 +3,7 @@
 // peak resident size.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/e2e/scratch.hpp"
 
 namespace faults {
 
@@ -26,6 +29,17 @@ const std::vector<Program>& programs();
 
 // How a test names its program.
 inline void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
+// A test run once per program, each time in a scratch folder of its own.
+class ProgramTest : public ::testing::TestWithParam<Program> {
+ protected:
+  std::string at(const std::string& name) const { return folder_ / name; }
+  const std::string& folder() const { return folder_.path(); }
+  // The stripped text that the program writes for a content.
+  std::string stripped(const std::string& content) const { return GetParam().strip(content); }
+
+  e2e::Scratch folder_;
+};
 
 struct Outcome {
   std::string report;     // standard output, line ends as written
