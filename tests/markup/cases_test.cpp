@@ -10,30 +10,20 @@
 
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
+#include "tests/markup/runs.hpp"
 #include "tests/reference/reference.hpp"
 #include "tests/reference/support.hpp"
 
 namespace {
 
-using Run = std::function<std::string(const std::string&)>;
+using markup_tests::Run;
+using markup_tests::inPlace;
+using markup_tests::spans;
 
 struct Implementations {
   Run engine;
   Run reference;
 };
-
-template <typename InPlace>
-Run inPlace(InPlace step) {
-  return [step](const std::string& input) {
-    std::string text = input;
-    step(text);
-    return text;
-  };
-}
-
-Run spansWith(std::string (*removeSpans)(const std::string&, char, char), char opening, char closing) {
-  return [=](const std::string& input) { return removeSpans(input, opening, closing); };
-}
 
 // The functions a section line can name; "removeSpans" takes its two bytes
 // after a space ("[removeSpans ||]"), "<" and ">" without them.
@@ -63,7 +53,7 @@ bool implementationsFor(const std::string& section, Implementations& out) {
   } else if (section != "removeSpans") {
     return false;
   }
-  out = {spansWith(markup::removeSpans, opening, closing), spansWith(reference::removeSpans, opening, closing)};
+  out = {spans(markup::removeSpans, opening, closing), spans(reference::removeSpans, opening, closing)};
   return true;
 }
 

@@ -12,31 +12,21 @@
 
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
+#include "tests/markup/runs.hpp"
 #include "tests/reference/reference.hpp"
 #include "tests/reference/support.hpp"
 
 namespace {
 
-using Run = std::function<std::string(const std::string&)>;
+using markup_tests::Run;
+using markup_tests::inPlace;
+using markup_tests::spans;
 
 struct Pair {
   const char* name;
   Run engine;
   Run reference;
 };
-
-template <typename InPlace>
-Run inPlace(InPlace step) {
-  return [step](const std::string& input) {
-    std::string text = input;
-    step(text);
-    return text;
-  };
-}
-
-Run spans(std::string (*removeSpans)(const std::string&, char, char), char opening, char closing) {
-  return [=](const std::string& input) { return removeSpans(input, opening, closing); };
-}
 
 const std::vector<Pair>& pairs() {
   static const std::vector<Pair> all = {

@@ -1,0 +1,27 @@
+// The markup functions and steps as one shape, text in and text out, so that
+// the engine and the reference can be run side by side from a table.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace markup_tests {
+
+using Run = std::function<std::string(const std::string&)>;
+
+// A step that edits its text in place, run on a copy of the input.
+template <typename InPlace>
+Run inPlace(InPlace step) {
+  return [step](const std::string& input) {
+    std::string text = input;
+    step(text);
+    return text;
+  };
+}
+
+// removeSpans with a fixed opening and closing byte.
+inline Run spans(std::string (*removeSpans)(const std::string&, char, char), char opening, char closing) {
+  return [=](const std::string& input) { return removeSpans(input, opening, closing); };
+}
+
+}  // namespace markup_tests
