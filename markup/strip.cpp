@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -42,6 +43,19 @@ bool upperNameAt(const char* data, std::size_t size, std::size_t at, std::string
 
 std::size_t offsetOf(const void* hit, const char* data) {
   return static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+}
+
+// The offset of the first byte at or after `at` that is not a space, or
+// `size`. Eight bytes at a time: the blanked hidden elements leave long runs.
+std::size_t endOfSpaces(const char* data, std::size_t at, std::size_t size) {
+  constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+  for (; size - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + at, 8);
+    if (word != kEightSpaces) break;
+  }
+  while (at < size && data[at] == ' ') ++at;
+  return at;
 }
 
 }  // namespace
@@ -259,8 +273,11 @@ void applyBlankRules(std::string& text) {
   std::size_t pairs = 0;        // CR LF pairs that run up to the last byte
   for (std::size_t read = 0; read < size; ++read) {
     const char c = data[read];
-    // Runs of spaces become one space.
-    if (c == ' ' && spaceBefore) continue;
+    // Runs of spaces become one space: the rest of the run goes at once.
+    if (c == ' ' && spaceBefore) {
+      read = endOfSpaces(data, read + 1, size) - 1;
+      continue;
+    }
     spaceBefore = c == ' ';
     // A space right after CR LF goes.
     if (c == ' ' && secondLast == '\r' && last == '\n') continue;
