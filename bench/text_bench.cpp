@@ -75,17 +75,23 @@ void BM_MemcpyFresh(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
-void BM_RemoveSpansInPlace(benchmark::State& state) {
+// An in-place edit of a fresh copy of the HTML each time; the copy is not timed.
+template <typename Edit>
+void editCopies(benchmark::State& state, Edit edit) {
   const std::string& input = html();
   std::string work;
   for (auto _ : state) {
     state.PauseTiming();
     work = input;
     state.ResumeTiming();
-    plain::removeSpansInPlace(work, '<', '>');
+    edit(work);
     benchmark::DoNotOptimize(work.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
+void BM_RemoveSpansInPlace(benchmark::State& state) {
+  editCopies(state, [](std::string& work) { plain::removeSpansInPlace(work, '<', '>'); });
 }
 
 // A pattern that starts with the most frequent markup byte and never occurs:
@@ -106,19 +112,9 @@ void BM_FindTextBackward(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
-// replaceAll on a fresh copy of the HTML each time; the copy is not timed.
 void replaceAllOnCopies(benchmark::State& state, const std::string& pattern,
                         const std::string& replacement) {
-  const std::string& input = html();
-  std::string work;
-  for (auto _ : state) {
-    state.PauseTiming();
-    work = input;
-    state.ResumeTiming();
-    text::replaceAll(pattern, replacement, work);
-    benchmark::DoNotOptimize(work.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+  editCopies(state, [&](std::string& work) { text::replaceAll(pattern, replacement, work); });
 }
 
 // A line break before every tag: a growing replacement with many occurrences.
