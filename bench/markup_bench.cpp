@@ -52,26 +52,22 @@ const std::string& input() {
 
 // The text that each pass receives inside the pipeline.
 struct Stages {
-  std::string prepared;     // before the hidden elements are blanked
-  std::string blanked;      // before the break tags are marked
-  std::string marked;       // before the comments go
-  std::string uncommented;  // before the tags go
-  std::string untagged;     // before the blank rules
-  std::string ruled;        // before the entities are decoded
-  std::string decoded;      // before the blanks are collapsed
+  std::string prepared;  // before the hidden elements are blanked
+  std::string blanked;   // before the comments and tags go
+  std::string untagged;  // before the blank rules
+  std::string ruled;     // before the entities are decoded
+  std::string decoded;   // before the blanks are collapsed
 };
 
 const Stages& stages() {
   static const Stages s = [] {
     Stages out;
-    out.prepared = markup::prepareText(input());
+    out.prepared = input();
+    markup::prepareText(out.prepared);
     out.blanked = out.prepared;
     markup::blankHiddenElements(out.blanked);
-    out.marked = out.blanked;
-    markup::markBreakTags(out.marked);
-    out.uncommented = out.marked;
-    markup::removeComments(out.uncommented);
-    out.untagged = markup::removeSpans(out.uncommented, '<', '>');
+    out.untagged = out.blanked;
+    markup::removeCommentsAndTags(out.untagged);
     out.ruled = out.untagged;
     markup::applyBlankRules(out.ruled);
     out.decoded = out.ruled;
@@ -97,14 +93,13 @@ void runCopying(benchmark::State& state, const std::string& text, Pass pass) {
 }
 
 // A pass that changes its text in place: each round works on a fresh copy,
-// made outside the timing, with the spare room that prepareText leaves.
+// made outside the timing, with a byte to spare for removeCommentsAndTags.
 template <typename Pass>
 void runInPlace(benchmark::State& state, const std::string& text, Pass pass) {
-  const auto openings = static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'));
   for (auto _ : state) {
     state.PauseTiming();
     std::string work;
-    work.reserve(text.size() + 2 * openings);
+    work.reserve(text.size() + 1);
     work.assign(text);
     state.ResumeTiming();
     pass(work);
@@ -118,15 +113,15 @@ void runInPlace(benchmark::State& state, const std::string& text, Pass pass) {
 void BM_freshCopy(benchmark::State& state) {
   runCopying(state, input(), [](const std::string& t) { return std::string(t); });
 }
-void BM_stripMarkup(benchmark::State& state) { runCopying(state, input(), markup::stripMarkup); }
-void BM_prepareText(benchmark::State& state) { runCopying(state, input(), markup::prepareText); }
+void BM_stripMarkup(benchmark::State& state) {
+  runCopying(state, input(), [](const std::string& t) { return markup::stripMarkup(t); });
+}
+void BM_prepareText(benchmark::State& state) { runInPlace(state, input(), markup::prepareText); }
 void BM_blankHiddenElements(benchmark::State& state) {
   runInPlace(state, stages().prepared, markup::blankHiddenElements);
 }
-void BM_markBreakTags(benchmark::State& state) { runInPlace(state, stages().blanked, markup::markBreakTags); }
-void BM_removeComments(benchmark::State& state) { runInPlace(state, stages().marked, markup::removeComments); }
-void BM_removeSpans(benchmark::State& state) {
-  runCopying(state, stages().uncommented, [](const std::string& t) { return markup::removeSpans(t, '<', '>'); });
+void BM_removeCommentsAndTags(benchmark::State& state) {
+  runInPlace(state, stages().blanked, markup::removeCommentsAndTags);
 }
 void BM_applyBlankRules(benchmark::State& state) { runInPlace(state, stages().untagged, markup::applyBlankRules); }
 void BM_decodeEntities(benchmark::State& state) { runInPlace(state, stages().ruled, markup::decodeEntities); }
@@ -138,9 +133,7 @@ BENCHMARK(BM_freshCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_stripMarkup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_prepareText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_blankHiddenElements)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_markBreakTags)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_removeComments)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_removeSpans)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_removeCommentsAndTags)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_applyBlankRules)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_decodeEntities)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_collapseBlanks)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -9,10 +9,14 @@ namespace markup {
 
 // The whole pipeline: "&nbsp;" to a space, control bytes to spaces, head, style
 // and script elements blanked, comments and tags removed, blank rules applied,
-// entities decoded and runs of blanks collapsed. The argument is left
-// unchanged; an empty argument gives the empty text. Any byte sequence has a
-// result; a document of nothing but markup and blanks gives the empty text.
-// When no storage can be had the result is the empty text; nothing is thrown.
+// entities decoded and runs of blanks collapsed. It works in the storage of
+// the text it is handed; an empty text gives the empty text. Any byte
+// sequence has a result; a document of nothing but markup and blanks gives
+// the empty text. When no storage can be had the result is the empty text;
+// nothing is thrown.
+std::string stripMarkup(std::string&& text);
+
+// The same on a copy of the text, which is left unchanged.
 std::string stripMarkup(const std::string& text);
 
 // A copy of the text without every span from the opening byte to the next

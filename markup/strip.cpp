@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
@@ -45,6 +46,12 @@ std::size_t offsetOf(const void* hit, const char* data) {
   return static_cast<std::size_t>(static_cast<const char*>(hit) - data);
 }
 
+// The offset of the first `byte` at or after `at`, or `size`.
+std::size_t nextByte(const char* data, std::size_t size, std::size_t at, char byte) {
+  const void* hit = std::memchr(data + at, byte, size - at);
+  return hit == nullptr ? size : offsetOf(hit, data);
+}
+
 // The offset of the first byte at or after `at` that is not a space, or
 // `size`. Eight bytes at a time: the blanked hidden elements leave long runs.
 std::size_t endOfSpaces(const char* data, std::size_t at, std::size_t size) {
@@ -60,46 +67,52 @@ std::size_t endOfSpaces(const char* data, std::size_t at, std::size_t size) {
 
 }  // namespace
 
-std::string prepareText(const std::string& text) {
-  const char* const data = text.data();
+void prepareText(std::string& text) {
+  char* const data = text.data();
   const std::size_t size = text.size();
-  // Each "<" gains a space, every other change shortens the text; markBreakTags
-  // later puts at most two bytes more before each "<".
-  const auto openings = static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'));
-  std::string output;
-  output.reserve(size + 3 * openings);
-  output.resize(size + openings);
-  char* write = output.data();
-  std::size_t at = 0;
-  while (at < size) {
-    const char c = data[at];
-    if (c == '<') {
-      *write++ = ' ';
-      *write++ = '<';
-      ++at;
-      // The blanks after "<" go, whether they were spaces, control bytes or
-      // "&nbsp;", so that a tag name follows its "<" directly. Dropping "< "
-      // over and over only ever brings the next blank of the same run up to
-      // the "<", so the whole run goes, and nothing else.
-      while (at < size) {
-        if (static_cast<unsigned char>(data[at]) <= ' ') {
-          ++at;
-        } else if (startsAt(data, size, at, kNbsp)) {
-          at += kNbsp.size();
-        } else {
-          break;
-        }
+  // Every change shortens the text, so the bytes are written behind the ones
+  // still to read. Between one "<" or "&" and the next only control bytes
+  // change: such a stretch is mapped in place, where the compiler can do it
+  // many bytes at a time, and then moved down once something has gone.
+  std::size_t write = 0;
+  std::size_t read = 0;
+  std::size_t nextOpening = nextByte(data, size, 0, '<');
+  std::size_t nextAmpersand = nextByte(data, size, 0, '&');
+  while (read < size) {
+    if (nextOpening < read) nextOpening = nextByte(data, size, read, '<');
+    if (nextAmpersand < read) nextAmpersand = nextByte(data, size, read, '&');
+    const std::size_t stop = std::min(nextOpening, nextAmpersand);
+    for (std::size_t at = read; at < stop; ++at) {
+      const auto c = static_cast<unsigned char>(data[at]);
+      data[at] = static_cast<char>(c < ' ' ? ' ' : c);
+    }
+    if (write != read) std::memmove(data + write, data + read, stop - read);
+    write += stop - read;
+    read = stop;
+    if (read == size) break;
+    if (data[read] == '&') {
+      const bool space = startsAt(data, size, read, kNbsp);
+      data[write++] = space ? ' ' : '&';
+      read += space ? kNbsp.size() : 1;
+      continue;
+    }
+    data[write++] = '<';
+    ++read;
+    // The blanks after "<" go, whether they were spaces, control bytes or
+    // "&nbsp;", so that a tag name follows its "<" directly. Dropping "< "
+    // over and over only ever brings the next blank of the same run up to
+    // the "<", so the whole run goes, and nothing else.
+    while (read < size) {
+      if (static_cast<unsigned char>(data[read]) <= ' ') {
+        ++read;
+      } else if (startsAt(data, size, read, kNbsp)) {
+        read += kNbsp.size();
+      } else {
+        break;
       }
-    } else if (c == '&' && startsAt(data, size, at, kNbsp)) {
-      *write++ = ' ';
-      at += kNbsp.size();
-    } else {
-      *write++ = static_cast<unsigned char>(c) < ' ' ? ' ' : c;
-      ++at;
     }
   }
-  output.resize(static_cast<std::size_t>(write - output.data()));
-  return output;
+  text.resize(write);
 }
 
 void blankHiddenElements(std::string& text) {
@@ -140,112 +153,89 @@ void blankHiddenElements(std::string& text) {
 
 namespace {
 
-// Whether a "<" at `open` starts the lower-case or upper-case form of a break
-// tag. It reads only the letters after the "<", so any other byte there (a
-// "<", a CR, an LF) ends the match alike.
+// Whether a "<" at `open` gets a line break: it starts the lower-case or
+// upper-case form of a break tag, and not "he" or "HE" (head, header, ...),
+// which would otherwise count as "h". It reads only the letters after the
+// "<", so any other byte there (a "<", a CR, an LF) ends the match alike.
 bool breakTagAt(const char* data, std::size_t size, std::size_t open) {
+  if (startsAt(data, size, open + 1, "he") || startsAt(data, size, open + 1, "HE")) return false;
   return std::any_of(breakTags.begin(), breakTags.end(), [&](std::string_view name) {
     return startsAt(data, size, open + 1, name) || upperNameAt(data, size, open + 1, name);
   });
 }
 
-}  // namespace
+constexpr std::string_view kCommentOpening = "<!--";
 
-void markBreakTags(std::string& text) {
-  // Forward: rename "<he" and "<HE" (head, header, ...), which would otherwise
-  // count as "h", and count the line breaks to put in.
-  const std::size_t oldSize = text.size();
-  std::size_t breaks = 0;
-  for (std::size_t at = 0; at < oldSize;) {
-    const void* hit = std::memchr(text.data() + at, '<', oldSize - at);
-    if (hit == nullptr) break;
-    const std::size_t open = offsetOf(hit, text.data());
-    at = open + 1;
-    if (startsAt(text.data(), oldSize, open + 1, "he") || startsAt(text.data(), oldSize, open + 1, "HE")) {
-      text[open + 1] = 'm';
-      text[open + 2] = 'e';
-      at = open + 3;
-    } else if (breakTagAt(text.data(), oldSize, open)) {
-      ++breaks;
+// The offset of the ">" that closes the comment opened at `open`, or kNone
+// when it is unclosed. The closing "-->" may use the opening's two dashes, so
+// its ">" is the first byte after the opening, or the second when the first
+// is a dash.
+std::size_t commentEnd(const char* data, std::size_t size, std::size_t open) {
+  const std::size_t afterOpening = open + kCommentOpening.size();
+  if (startsAt(data, size, afterOpening, ">")) return afterOpening;
+  if (startsAt(data, size, afterOpening, "->")) return afterOpening + 1;
+  const std::size_t closing = std::string_view(data, size).find("-->", afterOpening);
+  return closing == kNone ? kNone : closing + 2;
+}
+
+// The offset of the ">" that closes the tag opened at `open` once the
+// comments are gone, or kNone when the tag runs to the end. A comment opened
+// before the first ">" holds that ">" (its own closing ends in one), so after
+// each comment the search goes on past its end and reads no byte twice.
+std::size_t tagEnd(const char* data, std::size_t size, std::size_t open) {
+  std::size_t at = open + 1;
+  for (;;) {
+    const std::size_t close = nextByte(data, size, at, '>');
+    std::size_t comment = kNone;
+    for (std::size_t from = at; from < close;) {
+      const std::size_t opening = nextByte(data, close, from, '<');
+      if (opening == close) break;
+      if (startsAt(data, size, opening, kCommentOpening)) {
+        comment = opening;
+        break;
+      }
+      from = opening + 1;
     }
-  }
-  // A CR LF put in before a "<" neither splits nor forms any "<" followed by
-  // letters, so every later replacement finds the same tags as the first: one
-  // test per "<" decides it, and no name of the list begins another, so a tag
-  // gets one line break at most.
-  if (breaks == 0) return;
-  // Backward: move each stretch that starts with a "<" to its final place,
-  // then put CR LF before it when it is a break tag. The letters after the "<"
-  // have already moved with it, so the test reads them there.
-  text.resize(oldSize + 2 * breaks);
-  char* const data = text.data();
-  const std::size_t newSize = text.size();
-  std::size_t from = oldSize;  // the stretch to move ends here ...
-  std::size_t to = newSize;    // ... and is to end here
-  while (breaks > 0) {
-    std::size_t open = from - 1;
-    while (data[open] != '<') --open;  // a break is left, so a "<" is
-    const std::size_t length = from - open;
-    std::memmove(data + to - length, data + open, length);
-    from = open;
-    to -= length;
-    if (breakTagAt(data, newSize, to)) {
-      data[--to] = '\n';
-      data[--to] = '\r';
-      --breaks;
-    }
+    if (comment == kNone) return close == size ? kNone : close;
+    const std::size_t end = commentEnd(data, size, comment);
+    if (end == kNone) return kNone;  // the unclosed comment takes the rest
+    at = end + 1;
   }
 }
 
-void removeComments(std::string& text) {
-  static constexpr std::string_view kOpening = "<!--";
-  static constexpr std::string_view kClosing = "-->";
-  char* const data = text.data();
+}  // namespace
+
+void removeCommentsAndTags(std::string& text) {
+  char* data = text.data();
   const std::size_t size = text.size();
-  // The bytes kept so far are data[0, write) and hold no opening; the bytes
-  // still to read are data[read, size). Together they are the text as it
-  // stands after the deletions made so far, so its first opening either lies
-  // across the junction of the two or wholly in the bytes still to read.
+  // The bytes that go before a "<" (a space, and CR LF before a break tag)
+  // are never inside a comment's opening or closing, so every comment and
+  // tag is found as in the text without them, read from front to back; and
+  // since the byte before a comment's "<" is that space, deleting a comment
+  // never joins the bytes around it into a new opening. Each comment or tag
+  // leaves only those bytes, which are fewer than its own but for an
+  // unclosed "<p" or "<h" at the very end: the text then grows by one byte.
   std::size_t write = 0;
   std::size_t read = 0;
-  for (;;) {
-    // How many bytes of an opening the kept bytes end with, the rest of it
-    // starting the bytes still to read. At most one split can hold, since the
-    // last kept byte tells the split.
-    std::size_t split = 0;
-    for (std::size_t kept = kOpening.size() - 1; kept > 0 && split == 0; --kept) {
-      if (write >= kept && std::memcmp(data + write - kept, kOpening.data(), kept) == 0 &&
-          startsAt(data, size, read, kOpening.substr(kept))) {
-        split = kept;
-      }
+  while (read < size) {
+    const std::size_t open = nextByte(data, size, read, '<');
+    if (write != read) std::memmove(data + write, data + read, open - read);
+    write += open - read;
+    if (open == size) break;
+    const bool comment = startsAt(data, size, open, kCommentOpening);
+    const std::string_view before = !comment && breakTagAt(data, size, open) ? " \r\n" : " ";
+    const std::size_t end = comment ? commentEnd(data, size, open) : tagEnd(data, size, open);
+    if (write + before.size() > size) {
+      text.resize(write + before.size());
+      data = text.data();
     }
-    std::size_t afterOpening = 0;  // the offset just past the opening
-    if (split > 0) {
-      write -= split;
-      afterOpening = read + kOpening.size() - split;
-    } else {
-      const std::size_t opening = std::string_view(data, size).find(kOpening, read);
-      const std::size_t keep = (opening == kNone ? size : opening) - read;
-      if (write != read) std::memmove(data + write, data + read, keep);
-      write += keep;
-      if (opening == kNone) break;
-      afterOpening = opening + kOpening.size();
-    }
-    // The closing may use the opening's two dashes, which directly precede
-    // afterOpening; its ">" is then the first byte after the opening, or the
-    // second when the first is a dash.
-    std::size_t closingEnd = kNone;  // the offset of the closing's ">"
-    if (startsAt(data, size, afterOpening, ">")) {
-      closingEnd = afterOpening;
-    } else if (startsAt(data, size, afterOpening, "->")) {
-      closingEnd = afterOpening + 1;
-    } else {
-      const std::size_t closing = std::string_view(data, size).find(kClosing, afterOpening);
-      if (closing != kNone) closingEnd = closing + kClosing.size() - 1;
-    }
-    if (closingEnd == kNone) break;  // an unclosed comment takes the rest with it
-    read = closingEnd + 1;
+    std::memcpy(data + write, before.data(), before.size());
+    write += before.size();
+    if (end == kNone) break;  // an unclosed comment or tag takes the rest
+    read = end + 1;
   }
+  // The kept bytes lose their trailing spaces, and only those.
+  while (write > 0 && data[write - 1] == ' ') --write;
   text.resize(write);
 }
 
@@ -305,16 +295,14 @@ void applyBlankRules(std::string& text) {
   text.resize(write);
 }
 
-std::string stripMarkup(const std::string& text) {
-  if (text.empty()) return {};
+std::string stripMarkup(std::string&& text) {
   try {
-    // One working text, changed in place after the first pass.
-    std::string work = prepareText(text);  // "&nbsp;", control bytes, "<" spacing
-    blankHiddenElements(work);             // head, style and script elements
-    markBreakTags(work);                   // "<he" renamed, CR LF before break tags
-    removeComments(work);                  // comments, an unclosed one to the end
-    dropSpans(work, '<', '>');             // tags, then trailing spaces
-    applyBlankRules(work);                 // spaces and empty lines
+    // The argument's own storage, changed in place by every pass.
+    std::string work = std::move(text);
+    prepareText(work);            // "&nbsp;", control bytes, blanks after "<"
+    blankHiddenElements(work);    // head, style and script elements
+    removeCommentsAndTags(work);  // a space before each, CR LF before break tags
+    applyBlankRules(work);        // spaces and empty lines
     decodeEntities(work);                  // character references
     collapseBlanks(work);                  // one byte per run of blanks, ends trimmed
     return work;
@@ -323,6 +311,16 @@ std::string stripMarkup(const std::string& text) {
     // the batch goes on.
     return {};
   }
+}
+
+std::string stripMarkup(const std::string& text) {
+  std::string work;
+  try {
+    work = text;
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  return stripMarkup(std::move(work));
 }
 
 }  // namespace markup

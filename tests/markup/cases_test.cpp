@@ -29,13 +29,17 @@ struct Implementations {
 // after a space ("[removeSpans ||]"), "<" and ">" without them.
 bool implementationsFor(const std::string& section, Implementations& out) {
   const std::map<std::string, Implementations> fixed = {
-      {"stripMarkup", {markup::stripMarkup, reference::stripMarkup}},
+      {"stripMarkup", {markup_tests::stripped, reference::stripMarkup}},
       {"decodeEntities", {inPlace(markup::decodeEntities), inPlace(reference::decodeEntities)}},
       {"collapseBlanks", {inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)}},
-      {"prepareText", {markup::prepareText, reference::prepareText}},
+      {"prepareText", {markup_tests::preparedAndSpaced, reference::prepareText}},
       {"blankHiddenElements", {inPlace(markup::blankHiddenElements), inPlace(reference::blankHiddenElements)}},
-      {"markBreakTags", {inPlace(markup::markBreakTags), inPlace(reference::markBreakTags)}},
-      {"removeComments", {inPlace(markup::removeComments), inPlace(reference::removeComments)}},
+      // Steps that the engine does inside removeCommentsAndTags: the
+      // reference alone gives their bytes.
+      {"markBreakTags", {Run(), inPlace(reference::markBreakTags)}},
+      {"removeComments", {Run(), inPlace(reference::removeComments)}},
+      {"removeCommentsAndTags",
+       {inPlace(markup::removeCommentsAndTags), markup_tests::referenceCommentsAndTags}},
       {"applyBlankRules", {inPlace(markup::applyBlankRules), inPlace(reference::applyBlankRules)}},
   };
   if (const auto found = fixed.find(section); found != fixed.end()) {
@@ -120,6 +124,7 @@ TEST(MarkupCases, EngineAndReferenceGiveTheExpectedBytes) {
     }
     bool ok = true;
     for (const auto& [who, function] : {std::pair{"engine", run.engine}, std::pair{"reference", run.reference}}) {
+      if (!function) continue;
       const std::string input = c.input;
       const std::string got = function(input);
       if (got != c.expected) {

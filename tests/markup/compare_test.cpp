@@ -30,17 +30,16 @@ struct Pair {
 
 const std::vector<Pair>& pairs() {
   static const std::vector<Pair> all = {
-      {"stripMarkup", markup::stripMarkup, reference::stripMarkup},
+      {"stripMarkup", markup_tests::stripped, reference::stripMarkup},
       {"decodeEntities", inPlace(markup::decodeEntities), inPlace(reference::decodeEntities)},
       {"collapseBlanks", inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)},
       {"removeSpans <>", spans(markup::removeSpans, '<', '>'), spans(reference::removeSpans, '<', '>')},
       {"removeSpans ><", spans(markup::removeSpans, '>', '<'), spans(reference::removeSpans, '>', '<')},
       {"removeSpans <<", spans(markup::removeSpans, '<', '<'), spans(reference::removeSpans, '<', '<')},
       {"removeSpans NUL", spans(markup::removeSpans, '\0', ';'), spans(reference::removeSpans, '\0', ';')},
-      {"prepareText", markup::prepareText, reference::prepareText},
+      {"prepareText", markup_tests::preparedAndSpaced, reference::prepareText},
       {"blankHiddenElements", inPlace(markup::blankHiddenElements), inPlace(reference::blankHiddenElements)},
-      {"markBreakTags", inPlace(markup::markBreakTags), inPlace(reference::markBreakTags)},
-      {"removeComments", inPlace(markup::removeComments), inPlace(reference::removeComments)},
+      {"removeCommentsAndTags", inPlace(markup::removeCommentsAndTags), markup_tests::referenceCommentsAndTags},
       {"applyBlankRules", inPlace(markup::applyBlankRules), inPlace(reference::applyBlankRules)},
   };
   return all;

@@ -84,11 +84,6 @@ std::string applied(InPlace step, std::string text) {
 
 TEST(MarkupLongInputs, ResultsKnownWithoutTheReference) {
   constexpr std::size_t kMany = 200000;
-  // Openings that each deletion completes, nested kMany deep: all of it goes.
-  std::string nested = "<!--x-->";
-  nested = joined({times("<!", kMany), nested, times("--y-->", kMany)});
-  EXPECT_EQ(applied(markup::removeComments, joined({"a", nested, "b"})), "ab");
-
   struct Case {
     const char* what;
     std::string got;
@@ -98,6 +93,12 @@ TEST(MarkupLongInputs, ResultsKnownWithoutTheReference) {
       {"blanks after one <", markup::stripMarkup(joined({"x<", std::string(kMany, ' '), "p>y"})), "x y"},
       {"&nbsp; after one <", markup::stripMarkup(joined({"x<", times("&nbsp;", kMany), "p>y"})), "x y"},
       {"many comments", markup::stripMarkup(times("a<!--b-->", kMany)), joined({times("a ", kMany - 1), "a"})},
+      // The space before each "<" keeps a deletion from completing an
+      // opening: one tag runs from the first "<!" past the comment to the
+      // first ">" after it.
+      {"openings around a comment",
+       markup::stripMarkup(joined({"a", times("<!", kMany), "<!--x-->", times("--y-->", kMany), "b"})),
+       joined({"a ", times("--y-->", kMany - 1), "b"})},
       {"many hidden elements", markup::stripMarkup(times("<Style>s</STYLE>x", kMany)), joined({times("x ", kMany - 1), "x"})},
       {"a long run of spaces", applied(markup::applyBlankRules, joined({"a", std::string(kMany, ' '), "b"})), "a b"},
       {"a long run of line breaks", applied(markup::applyBlankRules, joined({"a", times("\r\n \r\n", kMany), "b"})),

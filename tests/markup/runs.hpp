@@ -4,10 +4,19 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+
+#include "markup/markup.hpp"
+#include "markup/steps.hpp"
+#include "tests/reference/reference.hpp"
+#include "text/text.hpp"
 
 namespace markup_tests {
 
 using Run = std::function<std::string(const std::string&)>;
+
+// stripMarkup on a copy, the overload that leaves its argument unchanged.
+inline std::string stripped(const std::string& input) { return markup::stripMarkup(input); }
 
 // A step that edits its text in place, run on a copy of the input.
 template <typename InPlace>
@@ -22,6 +31,26 @@ Run inPlace(InPlace step) {
 // removeSpans with a fixed opening and closing byte.
 inline Run spans(std::string (*removeSpans)(const std::string&, char, char), char opening, char closing) {
   return [=](const std::string& input) { return removeSpans(input, opening, closing); };
+}
+
+// The engine's prepareText, with the space before each "<" that the engine
+// leaves to its tag pass and the reference's prepareText puts in.
+inline std::string preparedAndSpaced(const std::string& input) {
+  std::string text = input;
+  markup::prepareText(text);
+  text::replaceAll("<", " <", text);
+  return text;
+}
+
+// The reference's steps that the engine's removeCommentsAndTags does in one
+// pass: a space before each "<", line breaks before the break tags, the
+// comments, the tags.
+inline std::string referenceCommentsAndTags(const std::string& input) {
+  std::string text = input;
+  text::replaceAll("<", " <", text);
+  reference::markBreakTags(text);
+  reference::removeComments(text);
+  return reference::removeSpans(text, '<', '>');
 }
 
 }  // namespace markup_tests
