@@ -15,9 +15,6 @@ std::string entityValue(char first, std::string_view name) {
   return text::charsOf({static_cast<std::int32_t>(code)});
 }
 
-void decodeEntities(std::string& text) {
-  loadEntitySuffixes();
-  decodeReferences(text, entityValue);
-}
+void decodeEntities(std::string& text) { decodeReferences(text, entityValue); }
 
 }  // namespace markup

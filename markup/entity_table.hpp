@@ -1,98 +1,101 @@
-// The 70 named character entities. Row p (0 to 69 here) stands for "&", its
-// base letter, and the ending whose group holds it; it yields its character, a
-// Windows-1252 byte. Rows that share an ending are adjacent and form a group.
+// The 70 named character entities. Each row gives a name as it follows the
+// "&" and its character, a Windows-1252 byte. A name is its base letter and
+// its ending; rows that share an ending are adjacent and form a group, in
+// which the base letters all differ.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace markup {
 
-// The reference endings in index order, each closed by ";".
-inline constexpr std::string_view entitySuffixList =
-    "acute;grave;tilde;circ;uml;cedil;slash;ring;Elig;elig;zlig;TH;th;HORN;horn;eg;opy;t;mp;rade;bsp;uot;";
+struct EntityRow {
+  std::string_view name;  // after the "&", through the ";"
+  std::uint8_t character;
+};
 
-// The first letter of each row's name.
-inline constexpr std::string_view entityBaseLetters =
-    "AaEeIiOoUuYy"  // acute
-    "AaEeIiOoUu"    // grave
-    "AaOoNn"        // tilde
-    "AaEeIiOoUu"    // circ
-    "AaEeIiOoUuy"   // uml
-    "Cc"            // cedil
-    "Oo"            // slash
-    "Aa"            // ring
-    "A"             // AElig
-    "a"             // aelig
-    "s"             // szlig
-    "E"             // ETH
-    "e"             // eth
-    "T"             // THORN
-    "t"             // thorn
-    "r"             // reg
-    "c"             // copy
-    "lg"            // lt, gt
-    "a"             // amp
-    "t"             // trade
-    "n"             // nbsp
-    "q";            // quot
-
-// Each row's ending as the character 96 + its index ("a" for "acute;" up to
-// "v" for "uot;").
-inline constexpr std::string_view entityGroups =
-    "aaaaaaaaaaaa"  // acute
-    "bbbbbbbbbb"    // grave
-    "cccccc"        // tilde
-    "dddddddddd"    // circ
-    "eeeeeeeeeee"   // uml
-    "ff"            // cedil
-    "gg"            // slash
-    "hh"            // ring
-    "i"             // Elig
-    "j"             // elig
-    "k"             // zlig
-    "l"             // TH
-    "m"             // th
-    "n"             // HORN
-    "o"             // horn
-    "p"             // eg
-    "q"             // opy
-    "rr"            // t
-    "s"             // mp
-    "t"             // rade
-    "u"             // bsp
-    "v";            // uot
-
-// Each row's character.
-inline constexpr std::string_view entityCharacters =
-    "\xC1\xE1\xC9\xE9\xCD\xED\xD3\xF3\xDA\xFA\xDD\xFD"  // A a E e I i O o U u Y y acute
-    "\xC0\xE0\xC8\xE8\xCC\xEC\xD2\xF2\xD9\xF9"          // A a E e I i O o U u grave
-    "\xC3\xE3\xD5\xF5\xD1\xF1"                          // A a O o N n tilde
-    "\xC2\xE2\xCA\xEA\xCE\xEE\xD4\xF4\xDB\xFB"          // A a E e I i O o U u circumflex
-    "\xC4\xE4\xCB\xEB\xCF\xEF\xD6\xF6\xDC\xFC\xFF"      // A a E e I i O o U u y diaeresis
-    "\xC7\xE7"                                          // C c cedilla
-    "\xD8\xF8"                                          // O o stroke
-    "\xC5\xE5"                                          // A a ring
-    "\xC6"                                              // AE ligature
-    "\xE6"                                              // ae ligature
-    "\xDF"                                              // sharp s
-    "\xD0"                                              // capital eth
-    "\xF0"                                              // small eth
-    "\xDE"                                              // capital thorn
-    "\xFE"                                              // small thorn
-    "\xAE"                                              // registered sign
-    "\xA9"                                              // copyright sign
-    "<>"                                                // less-than, greater-than
-    "&"                                                 // ampersand
-    "\x99"                                              // trade mark sign
-    "\xA0"                                              // no-break space
-    "\"";                                               // quotation mark
+inline constexpr std::array<EntityRow, 70> entityRows{{
+    {"Aacute;", 0xC1},  // latin capital letter a with acute
+    {"aacute;", 0xE1},  // latin small letter a with acute
+    {"Eacute;", 0xC9},  // latin capital letter e with acute
+    {"eacute;", 0xE9},  // latin small letter e with acute
+    {"Iacute;", 0xCD},  // latin capital letter i with acute
+    {"iacute;", 0xED},  // latin small letter i with acute
+    {"Oacute;", 0xD3},  // latin capital letter o with acute
+    {"oacute;", 0xF3},  // latin small letter o with acute
+    {"Uacute;", 0xDA},  // latin capital letter u with acute
+    {"uacute;", 0xFA},  // latin small letter u with acute
+    {"Yacute;", 0xDD},  // latin capital letter y with acute
+    {"yacute;", 0xFD},  // latin small letter y with acute
+    {"Agrave;", 0xC0},  // latin capital letter a with grave
+    {"agrave;", 0xE0},  // latin small letter a with grave
+    {"Egrave;", 0xC8},  // latin capital letter e with grave
+    {"egrave;", 0xE8},  // latin small letter e with grave
+    {"Igrave;", 0xCC},  // latin capital letter i with grave
+    {"igrave;", 0xEC},  // latin small letter i with grave
+    {"Ograve;", 0xD2},  // latin capital letter o with grave
+    {"ograve;", 0xF2},  // latin small letter o with grave
+    {"Ugrave;", 0xD9},  // latin capital letter u with grave
+    {"ugrave;", 0xF9},  // latin small letter u with grave
+    {"Atilde;", 0xC3},  // latin capital letter a with tilde
+    {"atilde;", 0xE3},  // latin small letter a with tilde
+    {"Otilde;", 0xD5},  // latin capital letter o with tilde
+    {"otilde;", 0xF5},  // latin small letter o with tilde
+    {"Ntilde;", 0xD1},  // latin capital letter n with tilde
+    {"ntilde;", 0xF1},  // latin small letter n with tilde
+    {"Acirc;", 0xC2},   // latin capital letter a with circumflex
+    {"acirc;", 0xE2},   // latin small letter a with circumflex
+    {"Ecirc;", 0xCA},   // latin capital letter e with circumflex
+    {"ecirc;", 0xEA},   // latin small letter e with circumflex
+    {"Icirc;", 0xCE},   // latin capital letter i with circumflex
+    {"icirc;", 0xEE},   // latin small letter i with circumflex
+    {"Ocirc;", 0xD4},   // latin capital letter o with circumflex
+    {"ocirc;", 0xF4},   // latin small letter o with circumflex
+    {"Ucirc;", 0xDB},   // latin capital letter u with circumflex
+    {"ucirc;", 0xFB},   // latin small letter u with circumflex
+    {"Auml;", 0xC4},    // latin capital letter a with diaeresis
+    {"auml;", 0xE4},    // latin small letter a with diaeresis
+    {"Euml;", 0xCB},    // latin capital letter e with diaeresis
+    {"euml;", 0xEB},    // latin small letter e with diaeresis
+    {"Iuml;", 0xCF},    // latin capital letter i with diaeresis
+    {"iuml;", 0xEF},    // latin small letter i with diaeresis
+    {"Ouml;", 0xD6},    // latin capital letter o with diaeresis
+    {"ouml;", 0xF6},    // latin small letter o with diaeresis
+    {"Uuml;", 0xDC},    // latin capital letter u with diaeresis
+    {"uuml;", 0xFC},    // latin small letter u with diaeresis
+    {"yuml;", 0xFF},    // latin small letter y with diaeresis
+    {"Ccedil;", 0xC7},  // latin capital letter c with cedilla
+    {"ccedil;", 0xE7},  // latin small letter c with cedilla
+    {"Oslash;", 0xD8},  // latin capital letter o with stroke
+    {"oslash;", 0xF8},  // latin small letter o with stroke
+    {"Aring;", 0xC5},   // latin capital letter a with ring above
+    {"aring;", 0xE5},   // latin small letter a with ring above
+    {"AElig;", 0xC6},   // latin capital letter ae
+    {"aelig;", 0xE6},   // latin small letter ae
+    {"szlig;", 0xDF},   // latin small letter sharp s
+    {"ETH;", 0xD0},     // latin capital letter eth
+    {"eth;", 0xF0},     // latin small letter eth
+    {"THORN;", 0xDE},   // latin capital letter thorn
+    {"thorn;", 0xFE},   // latin small letter thorn
+    {"reg;", 0xAE},     // registered sign
+    {"copy;", 0xA9},    // copyright sign
+    {"lt;", 0x3C},      // less-than sign
+    {"gt;", 0x3E},      // greater-than sign
+    {"amp;", 0x26},     // ampersand
+    {"trade;", 0x99},   // trade mark sign
+    {"nbsp;", 0xA0},    // no-break space
+    {"quot;", 0x22},    // quotation mark
+}};
 
 // The replacement of a named reference: `first` is the byte after the "&" and
-// `name` the rest up to and including the ";". The ending picks its group; the
-// first row at or after the group's start whose base letter is `first` gives
-// the character, the search running on through the later groups. Empty when
-// the ending is unknown or no such row exists, so the reference is removed.
-std::string namedEntity(char first, std::string_view name);
+// `ending` the rest up to and including the ";". The ending, matched exactly,
+// picks its group; the first row at or after the group's start whose base
+// letter is `first` gives the character, the search running on through the
+// later groups ("&ycirc;" gives the y of "yuml;", "&at;" the "&" of "amp;").
+// Empty when the ending is unknown or no such row exists ("&Ycirc;"), so the
+// reference is removed.
+std::string namedEntity(char first, std::string_view ending);
 
 }  // namespace markup

@@ -37,13 +37,6 @@ void collapseBlanks(std::string& text);
 // other copy of the reference in the text, before or after it.
 void decodeEntities(std::string& text);
 
-// Builds entitySuffixes once per process; decodeEntities calls it.
-void loadEntitySuffixes();
-
-// The 22 reference endings, "acute;" to "uot;", indexed from 0 here. Loads
-// them first when no call has done so yet.
-const std::array<std::string, 22>& entitySuffixes();
-
 // Elements blanked from their start tag through their end tag, in any letter
 // case. A name matches the start of a tag name ("<head" also starts "<header").
 inline constexpr std::array<std::string_view, 3> hiddenElements{

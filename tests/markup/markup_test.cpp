@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "markup/entity_table.hpp"
 #include "markup/markup.hpp"
@@ -15,30 +17,32 @@
 
 namespace {
 
-TEST(EntityTable, SuffixesAreTheTwentyTwoEndings) {
+// A row's ending: its name without the base letter.
+std::string_view endingOf(const markup::EntityRow& row) { return row.name.substr(1); }
+
+TEST(EntityTable, GroupsFollowTheTwentyTwoEndings) {
   const char* const expected[] = {"acute;", "grave;", "tilde;", "circ;", "uml;", "cedil;", "slash;", "ring;",
                                   "Elig;",  "elig;",  "zlig;",  "TH;",   "th;",  "HORN;",  "horn;",  "eg;",
                                   "opy;",   "t;",     "mp;",    "rade;", "bsp;", "uot;"};
-  const auto& suffixes = markup::entitySuffixes();
-  for (std::size_t i = 0; i < suffixes.size(); ++i) EXPECT_EQ(suffixes[i], expected[i]) << "entry " << i + 1;
+  std::vector<std::string_view> endings;
+  for (const auto& row : markup::entityRows) {
+    if (endings.empty() || endings.back() != endingOf(row)) endings.push_back(endingOf(row));
+  }
+  ASSERT_EQ(endings.size(), std::size(expected));
+  for (std::size_t i = 0; i < endings.size(); ++i) EXPECT_EQ(endings[i], expected[i]) << "group " << i + 1;
 }
 
 TEST(EntityTable, RowsFormGroupsOfDistinctLetters) {
-  ASSERT_EQ(markup::entityBaseLetters.size(), 70u);
-  ASSERT_EQ(markup::entityGroups.size(), 70u);
-  ASSERT_EQ(markup::entityCharacters.size(), 70u);
-  std::set<char> closedGroups;
+  std::set<std::string_view> closedGroups;
   std::set<char> lettersOfGroup;
-  for (std::size_t row = 0; row < 70; ++row) {
-    const char group = markup::entityGroups[row];
-    ASSERT_TRUE(group >= 'a' && group <= 'v') << "row " << row + 1;
-    if (row > 0 && group != markup::entityGroups[row - 1]) {
-      EXPECT_LT(markup::entityGroups[row - 1], group) << "groups in ending order, row " << row + 1;
-      closedGroups.insert(markup::entityGroups[row - 1]);
+  for (std::size_t row = 0; row < markup::entityRows.size(); ++row) {
+    const std::string_view group = endingOf(markup::entityRows[row]);
+    if (row > 0 && group != endingOf(markup::entityRows[row - 1])) {
+      closedGroups.insert(endingOf(markup::entityRows[row - 1]));
       lettersOfGroup.clear();
     }
     EXPECT_FALSE(closedGroups.count(group)) << "row " << row + 1 << " is apart from its group";
-    EXPECT_TRUE(lettersOfGroup.insert(markup::entityBaseLetters[row]).second) << "row " << row + 1;
+    EXPECT_TRUE(lettersOfGroup.insert(markup::entityRows[row].name[0]).second) << "row " << row + 1;
   }
 }
 
@@ -50,8 +54,9 @@ TEST(EntityTable, LookupRunsOnPastTheGroup) {
   };
   const Case cases[] = {
       {'g', "t;", ">"},        // the second row of its group
-      {'y', "circ;", "\xFF"},  // row 49, in the "uml;" group
-      {'q', "acute;", "\""},   // the very last row
+      {'y', "circ;", "\xFF"},  // "yuml;", in the group after
+      {'q', "acute;", "\""},   // "quot;", the very last row
+      {'a', "t;", "&"},        // "amp;", the group after "lt;" and "gt;"
       {'Y', "circ;", ""},      // no later row
       {'a', "cute;", ""},      // no such ending
       {'a', "mp", ""},         // endings carry their ";"
