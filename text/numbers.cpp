@@ -79,10 +79,10 @@ long double decimalForm(const std::string& text, std::size_t at) {
   }
   // Mantissa: significant digits counted, the first 18 kept, the rest dropped.
   constexpr std::int64_t kKeptDigits = 18;
-  std::int64_t significant = 0;       // N
+  std::int64_t significant = 0;       // significant digits, from the first nonzero one
   std::int64_t significantBefore = 0; // significant digits before the "."
   std::int64_t zerosAfterPoint = 0;   // zeros between the "." and the first significant digit
-  std::uint64_t kept = 0;             // M
+  std::uint64_t kept = 0;             // the first kKeptDigits significant digits as an integer
   bool anyDigit = false;
   bool afterPoint = false;
   for (; at < n; ++at) {
@@ -118,7 +118,9 @@ long double decimalForm(const std::string& text, std::size_t at) {
     if (exponentNegative) exponent = -exponent;
   }
   if (!anyDigit || significant == 0) return 0.0L;
-  const std::int64_t pointPlace = significantBefore > 0 ? significantBefore : -zerosAfterPoint;  // P
+  // The decimal exponent of the point: the number is 0.(significant digits)
+  // times ten to this power.
+  const std::int64_t pointPlace = significantBefore > 0 ? significantBefore : -zerosAfterPoint;
   const std::int64_t magnitude = pointPlace + exponent;
   constexpr std::int64_t kBound = 4933;
   long double value = 0.0L;
