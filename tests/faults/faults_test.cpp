@@ -75,10 +75,10 @@ TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreCountedAndListed) {
   EXPECT_EQ(fullAfter.st_rdev, full.st_rdev);
 }
 
-// Fault found: a write past the file size limit raised a signal that ended
-// the program in the middle of the batch, without a report. The write must
-// fail like any other: the bytes up to the limit stay, the file counts, and
-// the batch goes on.
+// A write past the file size limit (RLIMIT_FSIZE) must not end the program
+// by its signal in the middle of the batch: the write fails like any other,
+// the bytes up to the limit stay, the file counts, the batch goes on and
+// the report comes.
 TEST_P(FaultsTest, AnOutputPastTheFileSizeLimitEndsNothing) {
   constexpr std::size_t kLimit = 4096;
   const std::string big = "<p>" + std::string(3 * kLimit, 'x') + "</p>";
