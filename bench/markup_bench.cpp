@@ -37,7 +37,7 @@ std::vector<std::string> readPages(const std::filesystem::path& folder) {
 // The pages one after another, over and over, up to 64 MB.
 const std::string& input() {
   static const std::string text = [] {
-    std::vector<std::string> pages = readPages(UNMARKIFY_SOURCE_DIR "/../shared/corpus");
+    std::vector<std::string> pages = readPages(UNMARKIFY_CORPUS_DIR);
     if (pages.empty()) pages = readPages(UNMARKIFY_SOURCE_DIR "/examples");
     std::string all;
     all.reserve(kInputSize);

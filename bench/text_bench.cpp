@@ -31,7 +31,7 @@ std::string generatedMarkup() {
 const std::string& html() {
   static const std::string input = [] {
     std::string pages;
-    const std::filesystem::path corpus = std::filesystem::path(UNMARKIFY_SOURCE_DIR) / ".." / "shared" / "corpus";
+    const std::filesystem::path corpus = UNMARKIFY_CORPUS_DIR;
     std::error_code error;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(corpus, error)) {

@@ -229,7 +229,7 @@ std::string shrink(std::string input, const std::function<bool(const std::string
 }
 
 std::vector<Page> corpusPages() {
-  const std::filesystem::path corpus = UNMARKIFY_SOURCE_DIR "/../shared/corpus";
+  const std::filesystem::path corpus = UNMARKIFY_CORPUS_DIR;
   std::vector<Page> pages;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(corpus, error)) {
