@@ -61,7 +61,7 @@ std::string readWhole(std::int16_t number) {
 
 // Empty, or nothing but spaces (0x20): what is left when leading and trailing
 // spaces are trimmed is empty. Tested in place, since a content may be large.
-bool isBlank(const std::string& content) {
+bool onlySpaces(const std::string& content) {
   return std::all_of(content.begin(), content.end(), [](char byte) { return byte == ' '; });
 }
 
@@ -80,7 +80,7 @@ void processEntry(std::string entry, StripStep strip, std::string& reportList,
   reportList += outputName;
   std::string content = readWhole(kInputNumber);
   closeFile(kInputNumber);
-  if (isBlank(content)) return;
+  if (onlySpaces(content)) return;
 
   openOutputFile(outputName, kOutputNumber);
   const std::string stripped = strip(content);
