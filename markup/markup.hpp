@@ -1,9 +1,7 @@
 // The engine of unmarkify: HTML or SGML text to plain text.
 #pragma once
 
-#include <array>
 #include <string>
-#include <string_view>
 
 namespace markup {
 
@@ -36,41 +34,5 @@ void collapseBlanks(std::string& text);
 // A "&" without a ";" 2 to 8 bytes on stays. A replacement also rewrites every
 // other copy of the reference in the text, before or after it.
 void decodeEntities(std::string& text);
-
-// Elements blanked from their start tag through their end tag, in any letter
-// case. A name matches the start of a tag name ("<head" also starts "<header").
-inline constexpr std::array<std::string_view, 3> hiddenElements{
-    "head",    // the document head: title, meta data, links
-    "style",   // style sheets
-    "script",  // scripts
-};
-
-// Tags that get a line break before them, in their all-lower-case and
-// all-upper-case forms (the break never reaches the output). A name matches the
-// start of a tag name; none of them is the beginning of another.
-inline constexpr std::array<std::string_view, 10> breakTags{
-    "tr",      // table row
-    "br",      // line break
-    "li",      // list item
-    "dt",      // definition term
-    "dd",      // definition description
-    "option",  // option of a selection list
-    "text",    // text area
-    "p",       // paragraph, also pre
-    "block",   // block quote
-    "h",       // headings h1 to h6 and horizontal rules ("<he" and "<HE" are renamed first)
-};
-
-struct BlankRule {
-  std::string_view pattern;
-  std::string_view replacement;
-};
-
-// Applied in order after the tags are gone, each until its pattern is gone.
-inline constexpr std::array<BlankRule, 3> blankRules{{
-    {"  ", " "},                   // two spaces: one
-    {"\r\n ", "\r\n"},             // no space at the start of a line
-    {"\r\n\r\n\r\n", "\r\n\r\n"},  // at most one empty line
-}};
 
 }  // namespace markup

@@ -15,6 +15,42 @@ namespace markup {
 
 namespace {
 
+// Elements blanked from their start tag through their end tag, in any letter
+// case. A name matches the start of a tag name ("<head" also starts "<header").
+constexpr std::array<std::string_view, 3> hiddenElements{
+    "head",    // the document head: title, meta data, links
+    "style",   // style sheets
+    "script",  // scripts
+};
+
+// Tags that get a line break before them, in their all-lower-case and
+// all-upper-case forms (the break never reaches the output). A name matches the
+// start of a tag name; none of them is the beginning of another.
+constexpr std::array<std::string_view, 10> breakTags{
+    "tr",      // table row
+    "br",      // line break
+    "li",      // list item
+    "dt",      // definition term
+    "dd",      // definition description
+    "option",  // option of a selection list
+    "text",    // text area
+    "p",       // paragraph, also pre
+    "block",   // block quote
+    "h",       // headings h1 to h6 and horizontal rules, not "<he" or "<HE"
+};
+
+struct BlankRule {
+  std::string_view pattern;
+  std::string_view replacement;
+};
+
+// Applied in order after the tags are gone, each until its pattern is gone.
+constexpr std::array<BlankRule, 3> blankRules{{
+    {"  ", " "},                   // two spaces: one
+    {"\r\n ", "\r\n"},             // no space at the start of a line
+    {"\r\n\r\n\r\n", "\r\n\r\n"},  // at most one empty line
+}};
+
 constexpr std::size_t kNone = std::string::npos;
 
 constexpr std::string_view kNbsp = "&nbsp;";
