@@ -171,7 +171,10 @@ class Display:
             number = f.readline().strip()
         if not number:
             raise RuntimeError('Xvfb did not start')
-        self.env = dict(base_env(), DISPLAY=':' + number, XDG_RUNTIME_DIR=self.runtime)
+        # In sanitizer builds: memory the desktop libraries keep is no leak of ours.
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'lsan.supp')
+        self.env = dict(base_env(), DISPLAY=':' + number, XDG_RUNTIME_DIR=self.runtime,
+                        LSAN_OPTIONS='suppressions=%s:print_suppressions=0' % suppressions)
         bus = subprocess.run(['dbus-daemon', '--session', '--fork', '--print-address=1',
                               '--print-pid=1'], env=self.env, capture_output=True, text=True,
                              check=True).stdout.split()
@@ -342,7 +345,7 @@ class Windows(unittest.TestCase):
 
     def assert_ended_quietly(self, run):
         status, out, err = run.finish()
-        self.assertEqual(status, 0)
+        self.assertEqual(status, 0, err.decode(errors='replace')[-4000:])
         self.assertEqual(out, b'', 'the report went to standard output too')
         self.assertEqual(err, b'')
 
