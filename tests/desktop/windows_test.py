@@ -63,14 +63,23 @@ class Scratch:
 
 class Run:
     """A program started as a launcher starts it: standard input from /dev/null,
-    standard output a socket (as to a system log), standard error captured."""
+    standard output a socket (as to a system log; or /dev/null, or a pipe),
+    standard error captured."""
 
-    def __init__(self, program, args, cwd, env, stdin=subprocess.DEVNULL):
-        ours, theirs = socket.socketpair()
+    def __init__(self, program, args, cwd, env, stdin=subprocess.DEVNULL, stdout='socket'):
+        if stdout == 'devnull':
+            self.reader, theirs = None, subprocess.DEVNULL
+        elif stdout == 'pipe':
+            read, write = os.pipe()
+            self.reader, theirs = os.fdopen(read, 'rb'), write
+        else:
+            ours, theirs_socket = socket.socketpair()
+            self.reader, theirs = ours.makefile('rb'), theirs_socket.detach()
+            ours.close()  # the file object keeps it open
         self.process = subprocess.Popen([program] + args, cwd=cwd, env=env, stdin=stdin,
-                                        stdout=theirs.fileno(), stderr=subprocess.PIPE)
-        theirs.close()
-        self.socket = ours
+                                        stdout=theirs, stderr=subprocess.PIPE)
+        if theirs != subprocess.DEVNULL:
+            os.close(theirs)
 
     def finish(self):
         """Waits for the end; returns (exit status, standard output, standard error)."""
@@ -80,11 +89,11 @@ class Run:
             self.process.kill()
             _, err = self.process.communicate()
             raise AssertionError('the program did not end')
-        self.socket.settimeout(TIME_LIMIT)
         out = b''
-        while chunk := self.socket.recv(65536):
-            out += chunk
-        self.socket.close()
+        if self.reader:
+            out = self.reader.read()
+            self.reader.close()
+            self.reader = None
         return self.process.returncode, out, err
 
     def kill(self):
@@ -92,7 +101,8 @@ class Run:
             self.process.kill()
             self.process.wait()
         self.process.stderr.close()
-        self.socket.close()
+        if self.reader:
+            self.reader.close()
 
 
 def base_env():
@@ -409,6 +419,18 @@ class Windows(unittest.TestCase):
                          report(2, 'page.html.txt', 'notes.html.txt', '.txt'))
         self.assert_ended_quietly(run)
         self.assertEqual(self.scratch.read('notes.html.txt'), b'n')
+
+    def test_report_follows_the_prompt(self):
+        # Standard output a pipe: the report would go there, but the prompt
+        # was a window, so the report is one too.
+        run = self.start(stdout='pipe')
+        self.answer_prompt(run, 'page.html', 'enter')
+        self.assertEqual(self.read_report(run), report(1, 'page.html.txt'))
+        self.assert_ended_quietly(run)
+        # Standard output /dev/null, as many launchers leave it.
+        run = self.start(['page.html'], stdout='devnull')
+        self.assertEqual(self.read_report(run), report(1, 'page.html.txt'))
+        self.assertEqual(run.finish()[0], 0)
 
     def test_long_report_fits_the_screen(self):
         names = ['page-%04d.html' % i for i in range(3000)]
