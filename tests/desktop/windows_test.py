@@ -123,23 +123,23 @@ class Fallback(unittest.TestCase):
     def run_program(self, env, program=None, args=('page.html',)):
         run = Run(program or ARGS.program, list(args), self.scratch.path, env)
         status, out, err = run.finish()
-        self.assertEqual(status, 0, err)
-        return out, err
+        self.assertEqual((status, err), (0, b''), 'the fallback is silent')
+        return out
 
     def test_no_display(self):
         for windows in (None, 'always'):
             env = base_env()
             if windows:
                 env['UNMARKIFY_WINDOWS'] = windows
-            out, _ = self.run_program(env, args=())
+            out = self.run_program(env, args=())
             self.assertEqual(out, b'0 files with tags stripped\n')
-            out, _ = self.run_program(env)
+            out = self.run_program(env)
             self.assertEqual(out, b'1 files with tags stripped\n page.html.txt\n')
             self.assertEqual(self.scratch.read('page.html.txt'), STRIPPED)
 
     def test_display_that_does_not_open(self):
         env = dict(base_env(), DISPLAY=':9999', UNMARKIFY_WINDOWS='always')
-        out, _ = self.run_program(env, args=())
+        out = self.run_program(env, args=())
         self.assertEqual(out, b'0 files with tags stripped\n')
 
     def test_plugin_missing_or_unloadable(self):
@@ -151,16 +151,15 @@ class Fallback(unittest.TestCase):
         program = os.path.join(folder, 'bin', 'unmarkify')
         shutil.copy(ARGS.program, program)
         env = dict(base_env(), DISPLAY=':9999', UNMARKIFY_WINDOWS='always')
-        out, _ = self.run_program(env, program)
+        out = self.run_program(env, program)
         self.assertEqual(out, b'1 files with tags stripped\n page.html.txt\n')
         plugin = os.path.join(os.path.dirname(program), os.path.relpath(
             ARGS.plugin, os.path.dirname(ARGS.program)))
         os.makedirs(os.path.dirname(plugin), exist_ok=True)
         with open(plugin, 'wb') as f:
             f.write(b'not a library')
-        out, err = self.run_program(env, program, args=())
+        out = self.run_program(env, program, args=())
         self.assertEqual(out, b'0 files with tags stripped\n')
-        self.assertEqual(err, b'')
 
 
 class Display:
@@ -346,7 +345,11 @@ class Windows(unittest.TestCase):
         """The report's text as shown; then the report is closed."""
         frame = self.frame(run, 'report')
         self.assertEqual(frame.name, 'Unmarkify')
-        shown = self.text_of(self.child(frame, self.atspi.ROLE_LABEL))
+        label = self.child(frame, self.atspi.ROLE_LABEL)
+        shown = self.text_of(label)
+        # Selectable, so that it can be copied; GTK's labels refuse a
+        # selection otherwise.
+        self.assertTrue(label.queryText().addSelection(0, 1))
         {'enter': lambda: self.key('Return'),
          'escape': lambda: self.key('Escape'),
          'ok': lambda: self.click(self.child(frame, self.atspi.ROLE_PUSH_BUTTON, 'OK')),
@@ -523,6 +526,8 @@ def main():
         parser.add_argument(option, required=True)
     parser.add_argument('--cmake', default='cmake')
     ARGS, rest = parser.parse_known_args()
+    for name in ('program', 'plain_program', 'plugin', 'build_dir', 'screenshots'):
+        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
     if any(arg.startswith('Windows') for arg in rest) or not rest:
         missing = missing_tools()
         if missing:
