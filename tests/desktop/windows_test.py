@@ -423,6 +423,18 @@ class Windows(unittest.TestCase):
         self.assert_ended_quietly(run)
         self.assertEqual(self.scratch.read('notes.html.txt'), b'n')
 
+    def test_names_that_are_not_utf8(self):
+        # Names are bytes: one in Latin-1 is read and written as it is, and
+        # its byte that is no UTF-8 shows as U+FFFD.
+        latin1 = b'caf\xe9.html'
+        with open(os.path.join(os.fsencode(self.scratch.path), latin1), 'wb') as f:
+            f.write(PAGE)
+        run = self.start([os.fsdecode(latin1)])
+        self.assertEqual(self.read_report(run), report(1, 'caf\ufffd.html.txt'))
+        self.assert_ended_quietly(run)
+        with open(os.path.join(os.fsencode(self.scratch.path), latin1 + b'.txt'), 'rb') as f:
+            self.assertEqual(f.read(), STRIPPED)
+
     def test_report_follows_the_prompt(self):
         # Standard output a pipe: the report would go there, but the prompt
         # was a window, so the report is one too.
