@@ -356,6 +356,12 @@ class Windows(unittest.TestCase):
          'close': lambda: self.close_box(run)}[close]()
         return shown
 
+    def assert_centred(self, frame):
+        """On the 1024 x 768 screen, give or take the window manager's frame."""
+        extents = frame.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+        self.assertLess(abs(extents.x + extents.width / 2 - 512), 20)
+        self.assertLess(abs(extents.y + extents.height / 2 - 384), 30)
+
     def assert_ended_quietly(self, run):
         status, out, err = run.finish()
         self.assertEqual(status, 0, err.decode(errors='replace')[-4000:])
@@ -372,10 +378,7 @@ class Windows(unittest.TestCase):
         buttons = [b.name for b in self.atspi.findAllDescendants(
             prompt, lambda a: a.getRole() == self.atspi.ROLE_PUSH_BUTTON)]
         self.assertEqual(sorted(buttons), ['CANCEL', 'OK'])
-        # Centred on the 1024 x 768 screen.
-        extents = prompt.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
-        self.assertLess(abs(extents.x + extents.width / 2 - 512), 20)
-        self.assertLess(abs(extents.y + extents.height / 2 - 384), 30)
+        self.assert_centred(prompt)
         self.answer_prompt(run, 'page.html', 'enter')
         self.assertEqual(self.read_report(run), report(1, 'page.html.txt'))
         self.assert_ended_quietly(run)
@@ -418,6 +421,7 @@ class Windows(unittest.TestCase):
         # Files dropped on a launcher: no prompt, the report is a window.
         self.scratch.write('notes.html', b'<p>n</p>')
         run = self.start(['page.html', 'notes.html', 'missing.html'], program=ARGS.plain_program)
+        self.assert_centred(self.frame(run, 'report'))
         self.assertEqual(self.read_report(run, 'close'),
                          report(2, 'page.html.txt', 'notes.html.txt', '.txt'))
         self.assert_ended_quietly(run)
