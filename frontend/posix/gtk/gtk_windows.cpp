@@ -54,7 +54,7 @@ void leave(GtkWidget*, gpointer answer) { static_cast<Answer*>(answer)->ended = 
 
 gboolean closeRequested(GtkWidget* window, GdkEvent*, gpointer answer) {
   leave(window, answer);
-  return TRUE;  // destroyed by runModal, once the answer has been read
+  return TRUE;  // destroyed by closeWindow, once the answer has been read
 }
 
 gboolean keyPressed(GtkWidget* window, GdkEventKey* event, gpointer answer) {
@@ -63,8 +63,8 @@ gboolean keyPressed(GtkWidget* window, GdkEventKey* event, gpointer answer) {
   return TRUE;
 }
 
-// A modal toplevel holding a vertical box, which is returned; centred unless
-// x and y are both non-negative.
+// A modal toplevel window, returned, with the vertical box inside it in
+// `box`; centred unless x and y are both non-negative.
 GtkWidget* newWindow(const char* caption, int x, int y, Answer& answer, GtkWidget*& box) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), shown(caption).c_str());
@@ -102,8 +102,7 @@ GtkWidget* addButton(GtkWidget* row, const char* text, GCallback clicked, Answer
 }
 
 // Shows the window with the focus on `focus` and the default on `button`,
-// runs its events until it is answered, then takes it off the screen before
-// the program goes on.
+// and runs its events until it is answered.
 void runModal(GtkWidget* window, GtkWidget* focus, GtkWidget* button, const Answer& answer) {
   gtk_widget_set_can_default(button, TRUE);
   gtk_widget_grab_default(button);
@@ -113,7 +112,8 @@ void runModal(GtkWidget* window, GtkWidget* focus, GtkWidget* button, const Answ
   while (!answer.ended) gtk_main_iteration();
 }
 
-void close(GtkWidget* window) {
+// Takes the window off the screen before the program goes on with its files.
+void closeWindow(GtkWidget* window) {
   gtk_widget_destroy(window);
   while (gtk_events_pending()) gtk_main_iteration();
 }
@@ -161,7 +161,7 @@ extern "C" int unmarkifyPromptWindow(const char* caption, const char* prompt,
     std::memcpy(typed, text, kept);
     typed[kept] = '\0';
   }
-  close(window);
+  closeWindow(window);
   return 1;
 }
 
@@ -192,6 +192,6 @@ extern "C" int unmarkifyReportWindow(const char* caption, const char* text) {
   // On the button, not the label: a selectable label given the focus selects
   // all its text, and Enter would not close the window.
   runModal(window, ok, ok, answer);
-  close(window);
+  closeWindow(window);
   return 1;
 }
