@@ -1,5 +1,6 @@
 // The prompt and the report on a terminal or through pipes: the prompt reads
-// one line from standard input, the report goes to standard output.
+// one line from standard input, the report goes to standard output. Started
+// from a desktop, both are windows instead (desktop.hpp).
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "frontend/platform.hpp"
+#include "frontend/posix/desktop.hpp"
 
 namespace frontend {
 namespace {
@@ -57,9 +59,10 @@ bool readLine(std::string& line) {
 // confirms it, end of input (Ctrl-D) on its own cancels. From a pipe or a file
 // one line is read without a prompt, and a last line without a line end
 // counts. An empty confirmed line takes the default text, as a field that
-// holds it does when confirmed. There is no screen position to honour.
+// holds it does when confirmed. Only a window has a screen position to honour.
 std::string promptForText(const std::string& prompt, const std::string& caption,
-                          const std::string& defaultText, std::int16_t, std::int16_t) {
+                          const std::string& defaultText, std::int16_t x, std::int16_t y) {
+  if (auto typed = promptInWindow(prompt, caption, defaultText, x, y)) return *typed;
   const bool terminal = ::isatty(STDIN_FILENO) == 1;
   if (terminal) {
     std::string shown = withLineBreaks(caption);
@@ -86,8 +89,9 @@ std::string promptForText(const std::string& prompt, const std::string& caption,
 }
 
 // The report on standard output, a line break after every line; the caption
-// and the box style have no place there.
-void showMessage(const std::string& text, std::int32_t, const std::string&) {
+// and the box style have no place there. A window shows the caption.
+void showMessage(const std::string& text, std::int32_t, const std::string& caption) {
+  if (reportInWindow(text, caption)) return;
   writeAll(STDOUT_FILENO, withLineBreaks(text) + "\n");
 }
 

@@ -1,0 +1,110 @@
+// When the prompt and the report are windows, and the plugin that draws them.
+#include "frontend/posix/desktop.hpp"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "frontend/posix/gtk/gtk_windows.h"
+
+namespace frontend {
+namespace {
+
+constexpr std::size_t kKeptBytes = 255;
+
+enum class Mode { automatic, always, never };
+
+Mode mode() {
+  const char* const chosen = std::getenv("UNMARKIFY_WINDOWS");
+  if (chosen == nullptr) return Mode::automatic;
+  if (std::strcmp(chosen, "always") == 0) return Mode::always;
+  if (std::strcmp(chosen, "never") == 0) return Mode::never;
+  return Mode::automatic;
+}
+
+bool named(const char* variable) {
+  const char* const value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// A launcher or a file manager gives the program /dev/null, a socket to a
+// log, or nothing at all; a shell gives it a terminal, a pipe or a file.
+bool startedFromDesktop(int fd) {
+  if (::isatty(fd) == 1) return false;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return true;
+  return !S_ISFIFO(status.st_mode) && !S_ISREG(status.st_mode);
+}
+
+bool promptWasWindow = false;
+
+bool windowsWanted(int fd) {
+  if (!named("WAYLAND_DISPLAY") && !named("DISPLAY")) return false;
+  switch (mode()) {
+    case Mode::always: return true;
+    case Mode::never: return false;
+    case Mode::automatic: break;
+  }
+  return promptWasWindow || startedFromDesktop(fd);
+}
+
+using PromptWindow = decltype(&unmarkifyPromptWindow);
+using ReportWindow = decltype(&unmarkifyReportWindow);
+
+struct Plugin {
+  PromptWindow prompt = nullptr;
+  ReportWindow report = nullptr;
+};
+
+// The plugin lies at the same place relative to the program in the build tree
+// and under any install prefix. Bound at once (RTLD_NOW), so that a plugin
+// whose GTK is missing or too old fails here and not in the middle of a call.
+// It stays loaded: GTK cannot be unloaded.
+Plugin load() {
+  char self[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return {};
+  std::string path(self, static_cast<std::size_t>(length));
+  path.erase(path.rfind('/') + 1);
+  path += UNMARKIFY_GTK_PLUGIN;
+  void* const handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return {};
+  Plugin plugin{reinterpret_cast<PromptWindow>(::dlsym(handle, UNMARKIFY_PROMPT_WINDOW)),
+                reinterpret_cast<ReportWindow>(::dlsym(handle, UNMARKIFY_REPORT_WINDOW))};
+  if (plugin.prompt == nullptr || plugin.report == nullptr) {
+    ::dlclose(handle);
+    return {};
+  }
+  return plugin;
+}
+
+const Plugin& plugin() {
+  static const Plugin loaded = load();
+  return loaded;
+}
+
+}  // namespace
+
+std::optional<std::string> promptInWindow(const std::string& prompt, const std::string& caption,
+                                          const std::string& defaultText, std::int16_t x,
+                                          std::int16_t y) {
+  if (!windowsWanted(STDIN_FILENO) || plugin().prompt == nullptr) return std::nullopt;
+  char typed[kKeptBytes + 1];
+  if (plugin().prompt(caption.c_str(), prompt.c_str(), defaultText.c_str(), x, y, typed,
+                      sizeof typed) == 0) {
+    return std::nullopt;
+  }
+  promptWasWindow = true;
+  return std::string(typed);
+}
+
+bool reportInWindow(const std::string& text, const std::string& caption) {
+  if (!windowsWanted(STDOUT_FILENO) || plugin().report == nullptr) return false;
+  return plugin().report(caption.c_str(), text.c_str()) != 0;
+}
+
+}  // namespace frontend
