@@ -13,6 +13,7 @@
 
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -118,7 +119,19 @@ void runInPlace(benchmark::State& state, const std::string& text, Pass pass) {
 void BM_freshCopy(benchmark::State& state) {
   runCopying(state, input(), [](const std::string& t) { return std::string(t); });
 }
-void BM_stripMarkup(benchmark::State& state) { runCopying(state, input(), markup::stripMarkup); }
+void BM_stripMarkup(benchmark::State& state) {
+  runCopying(state, input(), [](const std::string& t) { return markup::stripMarkup(t); });
+}
+// What unmarkify does by default on POSIX: the check, then the pipeline.
+void BM_stripMarkupAutomatic(benchmark::State& state) {
+  runCopying(state, input(), [](const std::string& t) {
+    return markup::stripMarkup(t, text::isUtf8(t) ? markup::Encoding::utf8 : markup::Encoding::windows1252);
+  });
+}
+void BM_isUtf8(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(text::isUtf8(input()));
+  countBytes(state, input().size());
+}
 void BM_prepareText(benchmark::State& state) { runCopying(state, input(), markup::prepareText); }
 void BM_blankHiddenElements(benchmark::State& state) {
   runInPlace(state, stages().prepared, markup::blankHiddenElements);
@@ -129,13 +142,20 @@ void BM_removeSpans(benchmark::State& state) {
   runCopying(state, stages().uncommented, [](const std::string& t) { return markup::removeSpans(t, '<', '>'); });
 }
 void BM_applyBlankRules(benchmark::State& state) { runInPlace(state, stages().untagged, markup::applyBlankRules); }
-void BM_decodeEntities(benchmark::State& state) { runInPlace(state, stages().ruled, markup::decodeEntities); }
+void BM_decodeEntities(benchmark::State& state) {
+  runInPlace(state, stages().ruled, [](std::string& t) { markup::decodeEntities(t); });
+}
+void BM_decodeEntitiesUtf8(benchmark::State& state) {
+  runInPlace(state, stages().ruled, [](std::string& t) { markup::decodeEntities(t, markup::Encoding::utf8); });
+}
 void BM_collapseBlanks(benchmark::State& state) { runInPlace(state, stages().decoded, markup::collapseBlanks); }
 
 }  // namespace
 
 BENCHMARK(BM_freshCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_stripMarkup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_stripMarkupAutomatic)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_isUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_prepareText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_blankHiddenElements)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_markBreakTags)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -143,6 +163,7 @@ BENCHMARK(BM_removeComments)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_removeSpans)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_applyBlankRules)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_decodeEntities)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_decodeEntitiesUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_collapseBlanks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

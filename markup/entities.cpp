@@ -5,6 +5,7 @@
 #include "markup/entity_decoder.hpp"
 #include "markup/entity_table.hpp"
 #include "markup/markup.hpp"
+#include "markup/utf8_values.hpp"
 #include "text/numbers.hpp"
 
 namespace markup {
@@ -15,9 +16,9 @@ std::string entityValue(char first, std::string_view name) {
   return text::charsOf({static_cast<std::int32_t>(code)});
 }
 
-void decodeEntities(std::string& text) {
+void decodeEntities(std::string& text, Encoding encoding) {
   loadEntitySuffixes();
-  decodeReferences(text, entityValue);
+  decodeReferences(text, encoding == Encoding::utf8 ? utf8EntityValue : entityValue);
 }
 
 }  // namespace markup

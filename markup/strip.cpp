@@ -305,7 +305,7 @@ void applyBlankRules(std::string& text) {
   text.resize(write);
 }
 
-std::string stripMarkup(const std::string& text) {
+std::string stripMarkup(const std::string& text, Encoding encoding) {
   if (text.empty()) return {};
   try {
     // One working text, changed in place after the first pass.
@@ -315,7 +315,7 @@ std::string stripMarkup(const std::string& text) {
     removeComments(work);                  // comments, an unclosed one to the end
     dropSpans(work, '<', '>');             // tags, then trailing spaces
     applyBlankRules(work);                 // spaces and empty lines
-    decodeEntities(work);                  // character references
+    decodeEntities(work, encoding);        // character references
     collapseBlanks(work);                  // one byte per run of blanks, ends trimmed
     return work;
   } catch (const std::bad_alloc&) {

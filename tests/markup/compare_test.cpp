@@ -18,9 +18,12 @@
 
 namespace {
 
+using markup::Encoding;
 using markup_tests::Run;
+using markup_tests::decoding;
 using markup_tests::inPlace;
 using markup_tests::spans;
+using markup_tests::stripping;
 
 struct Pair {
   const char* name;
@@ -30,8 +33,10 @@ struct Pair {
 
 const std::vector<Pair>& pairs() {
   static const std::vector<Pair> all = {
-      {"stripMarkup", markup::stripMarkup, reference::stripMarkup},
-      {"decodeEntities", inPlace(markup::decodeEntities), inPlace(reference::decodeEntities)},
+      {"stripMarkup", stripping(markup::stripMarkup, Encoding::windows1252),
+       stripping(reference::stripMarkup, Encoding::windows1252)},
+      {"decodeEntities", decoding(markup::decodeEntities, Encoding::windows1252),
+       decoding(reference::decodeEntities, Encoding::windows1252)},
       {"collapseBlanks", inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)},
       {"removeSpans <>", spans(markup::removeSpans, '<', '>'), spans(reference::removeSpans, '<', '>')},
       {"removeSpans ><", spans(markup::removeSpans, '>', '<'), spans(reference::removeSpans, '>', '<')},

@@ -117,7 +117,7 @@ bool agree(const Decode& engine, const Decode& judge, const std::string& input, 
   return false;
 }
 
-const Decode kReference = reference::decodeEntities;
+const Decode kReference = [](std::string& text) { reference::decodeEntities(text); };
 
 struct Engine {
   const char* name;
@@ -128,7 +128,7 @@ struct Engine {
 // the first reference, without whole-text passes for the first few.
 const std::vector<Engine>& engines() {
   static const std::vector<Engine> all = {
-      {"decodeEntities", markup::decodeEntities},
+      {"decodeEntities", [](std::string& text) { markup::decodeEntities(text); }},
       {"filing from the first reference", [](std::string& text) { markup::decodeReferences(text, markup::entityValue, 0); }},
   };
   return all;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "markup/markup.hpp"
+
 namespace markup_tests {
 
 using Run = std::function<std::string(const std::string&)>;
@@ -15,6 +17,20 @@ Run inPlace(InPlace step) {
   return [step](const std::string& input) {
     std::string text = input;
     step(text);
+    return text;
+  };
+}
+
+// stripMarkup in one encoding.
+inline Run stripping(std::string (*stripMarkup)(const std::string&, markup::Encoding), markup::Encoding encoding) {
+  return [=](const std::string& input) { return stripMarkup(input, encoding); };
+}
+
+// decodeEntities in one encoding, on a copy of the input.
+inline Run decoding(void (*decodeEntities)(std::string&, markup::Encoding), markup::Encoding encoding) {
+  return [=](const std::string& input) {
+    std::string text = input;
+    decodeEntities(text, encoding);
     return text;
   };
 }
