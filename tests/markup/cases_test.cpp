@@ -34,8 +34,11 @@ bool implementationsFor(const std::string& section, Implementations& out) {
   const std::map<std::string, Implementations> fixed = {
       {"stripMarkup",
        {stripping(markup::stripMarkup, Encoding::windows1252), stripping(reference::stripMarkup, Encoding::windows1252)}},
+      {"stripMarkup utf-8", {stripping(markup::stripMarkup, Encoding::utf8), stripping(reference::stripMarkup, Encoding::utf8)}},
       {"decodeEntities", {decoding(markup::decodeEntities, Encoding::windows1252),
                           decoding(reference::decodeEntities, Encoding::windows1252)}},
+      {"decodeEntities utf-8",
+       {decoding(markup::decodeEntities, Encoding::utf8), decoding(reference::decodeEntities, Encoding::utf8)}},
       {"collapseBlanks", {inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)}},
       {"prepareText", {markup::prepareText, reference::prepareText}},
       {"blankHiddenElements", {inPlace(markup::blankHiddenElements), inPlace(reference::blankHiddenElements)}},
