@@ -69,13 +69,29 @@ std::string numericValue(std::int32_t code) {
   return text::utf8Of(static_cast<char32_t>(code));  // surrogates and past U+10FFFF give U+FFFD
 }
 
-std::string namedValue(char first, std::string_view name) {
-  std::string key(1, first);
-  key += name;
+// Where the rows of each first byte begin, and the end of the rows: a
+// reference's first byte picks a short run of rows before any comparison.
+using FirstByteStarts = std::array<std::size_t, 257>;
+
+FirstByteStarts firstByteStarts() {
+  FirstByteStarts starts{};
   const auto rows = htmlEntities();
-  const auto row = std::lower_bound(rows.begin(), rows.end(), key,
-                                    [](const HtmlEntity& entity, const std::string& k) { return entity.name < k; });
-  if (row == rows.end() || row->name != key) return {};
+  std::size_t row = 0;
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    starts[byte] = row;
+    while (row < rows.size() && static_cast<unsigned char>(rows[row].name[0]) == byte) ++row;
+  }
+  starts[256] = rows.size();
+  return starts;
+}
+
+std::string namedValue(char first, std::string_view name) {
+  static const FirstByteStarts starts = firstByteStarts();
+  const auto byte = static_cast<unsigned char>(first);
+  const auto rows = htmlEntities().subspan(starts[byte], starts[byte + 1] - starts[byte]);
+  const auto row = std::lower_bound(rows.begin(), rows.end(), name,
+                                    [](const HtmlEntity& entity, std::string_view n) { return entity.name.substr(1) < n; });
+  if (row == rows.end() || row->name.substr(1) != name) return {};
   return std::string(row->value);
 }
 
