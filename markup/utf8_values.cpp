@@ -62,6 +62,19 @@ int hexDigit(char c) {
   return -1;
 }
 
+// The code of a numeric reference from its name, the bytes after "&#".
+std::int32_t numericCode(std::string_view name) {
+  if (name.empty() || (name[0] != 'x' && name[0] != 'X')) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(std::string(name)))));
+  }
+  std::int32_t code = 0;
+  for (std::size_t i = 1; i < name.size() && hexDigit(name[i]) >= 0; ++i) {
+    // Held just past the last code point, so that no run of digits overflows.
+    code = std::min<std::int32_t>(code * 16 + hexDigit(name[i]), kLastCode + 1);
+  }
+  return code;
+}
+
 std::string numericValue(std::int32_t code) {
   if (code == -1) return {};
   if (code >= 0x80 && code <= 0x9F) return text::utf8Of(kWindows1252High[static_cast<std::size_t>(code - 0x80)]);
@@ -96,18 +109,6 @@ std::string namedValue(char first, std::string_view name) {
 }
 
 }  // namespace
-
-std::int32_t numericCode(std::string_view name) {
-  if (name.empty() || (name[0] != 'x' && name[0] != 'X')) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(std::string(name)))));
-  }
-  std::int32_t code = 0;
-  for (std::size_t i = 1; i < name.size() && hexDigit(name[i]) >= 0; ++i) {
-    // Held just past the last code point, so that no run of digits overflows.
-    code = std::min<std::int32_t>(code * 16 + hexDigit(name[i]), kLastCode + 1);
-  }
-  return code;
-}
 
 std::string utf8EntityValue(char first, std::string_view name) {
   return first == '#' ? numericValue(numericCode(name)) : namedValue(first, name);
