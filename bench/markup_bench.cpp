@@ -13,6 +13,7 @@
 
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -116,6 +117,16 @@ void BM_freshCopy(benchmark::State& state) {
 void BM_stripMarkup(benchmark::State& state) {
   runCopying(state, input(), [](const std::string& t) { return markup::stripMarkup(t); });
 }
+// What unmarkify does by default on POSIX: the check, then the pipeline.
+void BM_stripMarkupAutomatic(benchmark::State& state) {
+  runCopying(state, input(), [](const std::string& t) {
+    return markup::stripMarkup(t, text::isUtf8(t) ? markup::Encoding::utf8 : markup::Encoding::windows1252);
+  });
+}
+void BM_isUtf8(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(text::isUtf8(input()));
+  countBytes(state, input().size());
+}
 void BM_prepareText(benchmark::State& state) { runInPlace(state, input(), markup::prepareText); }
 void BM_blankHiddenElements(benchmark::State& state) {
   runInPlace(state, stages().prepared, markup::blankHiddenElements);
@@ -124,18 +135,26 @@ void BM_removeCommentsAndTags(benchmark::State& state) {
   runInPlace(state, stages().blanked, markup::removeCommentsAndTags);
 }
 void BM_applyBlankRules(benchmark::State& state) { runInPlace(state, stages().untagged, markup::applyBlankRules); }
-void BM_decodeEntities(benchmark::State& state) { runInPlace(state, stages().ruled, markup::decodeEntities); }
+void BM_decodeEntities(benchmark::State& state) {
+  runInPlace(state, stages().ruled, [](std::string& t) { markup::decodeEntities(t); });
+}
+void BM_decodeEntitiesUtf8(benchmark::State& state) {
+  runInPlace(state, stages().ruled, [](std::string& t) { markup::decodeEntities(t, markup::Encoding::utf8); });
+}
 void BM_collapseBlanks(benchmark::State& state) { runInPlace(state, stages().decoded, markup::collapseBlanks); }
 
 }  // namespace
 
 BENCHMARK(BM_freshCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_stripMarkup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_stripMarkupAutomatic)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_isUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_prepareText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_blankHiddenElements)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_removeCommentsAndTags)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_applyBlankRules)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_decodeEntities)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_decodeEntitiesUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_collapseBlanks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -28,6 +28,12 @@ std::string commandTail();
 bool namesUpperCased();
 char directorySeparator();
 
+// How character references are written (unmarkify only): as the input decides (UTF-8 when
+// the whole input is valid UTF-8, else Windows-1252 bytes), always UTF-8, or always
+// Windows-1252 bytes. Windows: always windows1252. POSIX: --encoding, default automatic.
+enum class Encoding { automatic, utf8, windows1252 };
+Encoding textEncoding();
+
 // A modal prompt showing the caption, the prompt text (lone CR bytes are line
 // breaks) and a one-line field holding the default text. Returns the confirmed
 // text, cut to its first 255 bytes and at its first NUL; empty text on cancel

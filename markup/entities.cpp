@@ -5,6 +5,7 @@
 #include "markup/entity_decoder.hpp"
 #include "markup/entity_table.hpp"
 #include "markup/markup.hpp"
+#include "markup/utf8_values.hpp"
 #include "text/numbers.hpp"
 
 namespace markup {
@@ -15,6 +16,8 @@ std::string entityValue(char first, std::string_view name) {
   return text::charsOf({static_cast<std::int32_t>(code)});
 }
 
-void decodeEntities(std::string& text) { decodeReferences(text, entityValue); }
+void decodeEntities(std::string& text, Encoding encoding) {
+  decodeReferences(text, encoding == Encoding::utf8 ? utf8EntityValue : entityValue);
+}
 
 }  // namespace markup

@@ -5,17 +5,24 @@
 
 namespace markup {
 
+// How character references are written: as Windows-1252 bytes, the code page
+// the system was made for, or as UTF-8 for text that is UTF-8 already.
+enum class Encoding {
+  windows1252,  // the 70-row table and the low byte of a numeric code
+  utf8,         // every name of HTML's list, and the whole code point
+};
+
 // The whole pipeline: "&nbsp;" to a space, control bytes to spaces, head, style
 // and script elements blanked, comments and tags removed, blank rules applied,
 // entities decoded and runs of blanks collapsed. It works in the storage of
 // the text it is handed; an empty text gives the empty text. Any byte
 // sequence has a result; a document of nothing but markup and blanks gives
 // the empty text. When no storage can be had the result is the empty text;
-// nothing is thrown.
-std::string stripMarkup(std::string&& text);
+// nothing is thrown. The encoding decides only what the references become.
+std::string stripMarkup(std::string&& text, Encoding encoding = Encoding::windows1252);
 
 // The same on a copy of the text, which is left unchanged.
-std::string stripMarkup(const std::string& text);
+std::string stripMarkup(const std::string& text, Encoding encoding = Encoding::windows1252);
 
 // A copy of the text without every span from the opening byte to the next
 // closing byte (an unclosed one runs to the end), trailing spaces trimmed.
@@ -32,7 +39,9 @@ void collapseBlanks(std::string& text);
 // without its ";": named ones by the 70-row table (unknown names are removed),
 // numeric ones by the low byte of their code (code -1 removes the reference).
 // A "&" without a ";" 2 to 8 bytes on stays. A replacement also rewrites every
-// other copy of the reference in the text, before or after it.
-void decodeEntities(std::string& text);
+// other copy of the reference in the text, before or after it. In UTF-8 the
+// values are those of utf8EntityValue (markup/utf8_values.hpp), which may be
+// longer than their references.
+void decodeEntities(std::string& text, Encoding encoding = Encoding::windows1252);
 
 }  // namespace markup

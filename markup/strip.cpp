@@ -331,7 +331,7 @@ void applyBlankRules(std::string& text) {
   text.resize(write);
 }
 
-std::string stripMarkup(std::string&& text) {
+std::string stripMarkup(std::string&& text, Encoding encoding) {
   try {
     // The argument's own storage, changed in place by every pass; only the
     // last tag pass may add a byte, so the text never needs a second copy.
@@ -346,7 +346,7 @@ std::string stripMarkup(std::string&& text) {
     blankHiddenElements(work);    // head, style and script elements
     removeCommentsAndTags(work);  // a space for each, CR LF before break tags
     applyBlankRules(work);        // spaces and empty lines
-    decodeEntities(work);         // character references
+    decodeEntities(work, encoding);  // character references
     collapseBlanks(work);         // one byte per run of blanks, ends trimmed
     return work;
   } catch (const std::bad_alloc&) {
@@ -356,14 +356,14 @@ std::string stripMarkup(std::string&& text) {
   }
 }
 
-std::string stripMarkup(const std::string& text) {
+std::string stripMarkup(const std::string& text, Encoding encoding) {
   std::string work;
   try {
     work = text;
   } catch (const std::bad_alloc&) {
     return {};
   }
-  return stripMarkup(std::move(work));
+  return stripMarkup(std::move(work), encoding);
 }
 
 }  // namespace markup

@@ -39,4 +39,8 @@ bool namesUpperCased() { return false; }
 
 char directorySeparator() { return '/'; }
 
+// Pages and terminals here are mostly UTF-8; a page that is not keeps to the
+// one encoding it has.
+Encoding textEncoding() { return Encoding::automatic; }
+
 }  // namespace frontend

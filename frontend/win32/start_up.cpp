@@ -43,4 +43,7 @@ bool namesUpperCased() { return true; }
 
 char directorySeparator() { return '\\'; }
 
+// The code page the programs were made for.
+Encoding textEncoding() { return Encoding::windows1252; }
+
 }  // namespace frontend

@@ -183,6 +183,18 @@ TEST_F(ProgramsTest, TwoNamesInOneRun) {
   EXPECT_EQ(readFile(at("b.htm.txt")), stripped("<b>bold</b> text"));
 }
 
+// By default each file decides: one that is UTF-8 throughout gets its
+// references in UTF-8, a legacy one (here Windows-1252 bytes) in the same
+// Windows-1252 bytes as the rest of its text, in one run.
+TEST_F(ProgramsTest, EachFileGetsReferencesInItsOwnEncoding) {
+  writeFile(at("new.html"), "<p>Caf\xC3\xA9 &eacute; &mdash; &#x2019;</p>");
+  writeFile(at("old.html"), "<p>Caf\xE9 &eacute; &mdash; &#233;</p>");
+  const Result result = unmarkify({"new.html", "old.html"});
+  EXPECT_EQ(result.out, "2 files with tags stripped\n new.html.txt\n old.html.txt\n");
+  EXPECT_EQ(readFile(at("new.html.txt")), "Caf\xC3\xA9 \xC3\xA9 \xE2\x80\x94 \xE2\x80\x99");
+  EXPECT_EQ(readFile(at("old.html.txt")), "Caf\xE9 \xE9 \xE9");
+}
+
 TEST_F(ProgramsTest, NamesKeepTheirSpacesAndCase) {
   writeFile(at("My Page.HTML"), kPage);
   const Result result = unmarkify({"My Page.HTML"});

@@ -56,6 +56,7 @@ void startUp(int, char**) {}
 std::string commandTail() { return platform().commandTail; }
 bool namesUpperCased() { return platform().upperCased; }
 char directorySeparator() { return platform().separator; }
+Encoding textEncoding() { return Encoding::windows1252; }
 
 std::string promptForText(const std::string& prompt, const std::string& caption,
                           const std::string& defaultText, std::int16_t x, std::int16_t y) {

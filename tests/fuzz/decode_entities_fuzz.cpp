@@ -1,30 +1,44 @@
-// decodeEntities on any bytes, the same in place as the literal reference;
-// and the decoder with every "&" filed in its index from the first reference
-// on, which the default keeps for texts with more references. A short input
+// decodeEntities on any bytes, the same in place as the literal reference,
+// with the Windows-1252 values and with the UTF-8 ones; and the decoder with
+// every "&" filed in its index from the first reference on, which the
+// default keeps for texts with more references. UTF-8 input stays UTF-8. A short input
 // is also decoded repeated to a few kilobytes, so that the index grows past
 // a few leaves and copies of one reference lie far apart.
 #include "fuzz.hpp"
 #include "markup/entity_decoder.hpp"
 #include "markup/markup.hpp"
+#include "markup/utf8_values.hpp"
 #include "tests/reference/reference.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
 constexpr std::size_t kShortInput = 512;
 constexpr std::size_t kRepeatedSize = 8192;
 
-void compare(const std::string& input) {
+void compare(const std::string& input, markup::Encoding encoding) {
+  const bool utf8 = encoding == markup::Encoding::utf8;
   std::string expected = input;
-  reference::decodeEntities(expected);
+  reference::decodeEntities(expected, encoding);
 
   std::string decoded = input;
-  markup::decodeEntities(decoded);
-  fuzz::expectEqual("decodeEntities gives what the reference gives", input, expected, decoded);
+  markup::decodeEntities(decoded, encoding);
+  fuzz::expectEqual(utf8 ? "decodeEntities in UTF-8 gives what the reference gives" : "decodeEntities gives what the reference gives",
+                    input, expected, decoded);
 
   std::string indexed = input;
-  markup::decodeReferences(indexed, markup::entityValue, 0);
-  fuzz::expectEqual("the index from the first reference gives what the reference gives", input,
-                    expected, indexed);
+  markup::decodeReferences(indexed, utf8 ? markup::utf8EntityValue : markup::entityValue, 0);
+  fuzz::expectEqual(utf8 ? "the index from the first reference in UTF-8 gives what the reference gives"
+                         : "the index from the first reference gives what the reference gives",
+                    input, expected, indexed);
+  if (utf8 && text::isUtf8(input)) {
+    fuzz::expectEqual("UTF-8 stays UTF-8", input, "valid", text::isUtf8(decoded) ? "valid" : "not UTF-8");
+  }
+}
+
+void compare(const std::string& input) {
+  compare(input, markup::Encoding::windows1252);
+  compare(input, markup::Encoding::utf8);
 }
 
 }  // namespace

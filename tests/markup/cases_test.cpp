@@ -16,9 +16,12 @@
 
 namespace {
 
+using markup::Encoding;
 using markup_tests::Run;
+using markup_tests::decoding;
 using markup_tests::inPlace;
 using markup_tests::spans;
+using markup_tests::stripping;
 
 struct Implementations {
   Run engine;
@@ -29,8 +32,13 @@ struct Implementations {
 // after a space ("[removeSpans ||]"), "<" and ">" without them.
 bool implementationsFor(const std::string& section, Implementations& out) {
   const std::map<std::string, Implementations> fixed = {
-      {"stripMarkup", {markup_tests::stripped, reference::stripMarkup}},
-      {"decodeEntities", {inPlace(markup::decodeEntities), inPlace(reference::decodeEntities)}},
+      {"stripMarkup",
+       {stripping(markup::stripMarkup, Encoding::windows1252), stripping(reference::stripMarkup, Encoding::windows1252)}},
+      {"stripMarkup utf-8", {stripping(markup::stripMarkup, Encoding::utf8), stripping(reference::stripMarkup, Encoding::utf8)}},
+      {"decodeEntities", {decoding(markup::decodeEntities, Encoding::windows1252),
+                          decoding(reference::decodeEntities, Encoding::windows1252)}},
+      {"decodeEntities utf-8",
+       {decoding(markup::decodeEntities, Encoding::utf8), decoding(reference::decodeEntities, Encoding::utf8)}},
       {"collapseBlanks", {inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)}},
       {"prepareText", {markup_tests::preparedAndSpaced, reference::prepareText}},
       {"blankHiddenElements", {inPlace(markup::blankHiddenElements), inPlace(reference::blankHiddenElements)}},

@@ -15,12 +15,16 @@
 #include "tests/markup/runs.hpp"
 #include "tests/reference/reference.hpp"
 #include "tests/reference/support.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
+using markup::Encoding;
 using markup_tests::Run;
+using markup_tests::decoding;
 using markup_tests::inPlace;
 using markup_tests::spans;
+using markup_tests::stripping;
 
 struct Pair {
   const char* name;
@@ -30,8 +34,13 @@ struct Pair {
 
 const std::vector<Pair>& pairs() {
   static const std::vector<Pair> all = {
-      {"stripMarkup", markup_tests::stripped, reference::stripMarkup},
-      {"decodeEntities", inPlace(markup::decodeEntities), inPlace(reference::decodeEntities)},
+      {"stripMarkup", stripping(markup::stripMarkup, Encoding::windows1252),
+       stripping(reference::stripMarkup, Encoding::windows1252)},
+      {"stripMarkup in UTF-8", stripping(markup::stripMarkup, Encoding::utf8), stripping(reference::stripMarkup, Encoding::utf8)},
+      {"decodeEntities", decoding(markup::decodeEntities, Encoding::windows1252),
+       decoding(reference::decodeEntities, Encoding::windows1252)},
+      {"decodeEntities in UTF-8", decoding(markup::decodeEntities, Encoding::utf8),
+       decoding(reference::decodeEntities, Encoding::utf8)},
       {"collapseBlanks", inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)},
       {"removeSpans <>", spans(markup::removeSpans, '<', '>'), spans(reference::removeSpans, '<', '>')},
       {"removeSpans ><", spans(markup::removeSpans, '>', '<'), spans(reference::removeSpans, '>', '<')},
@@ -110,7 +119,7 @@ TEST(MarkupCompare, CorpusPages) {
     // meets the raw references of attribute values and scripts.
     for (const Pair& pair : pairs()) {
       const std::string_view which = pair.name;
-      if (which != "stripMarkup" && which != "decodeEntities") continue;
+      if (!which.starts_with("stripMarkup") && !which.starts_with("decodeEntities")) continue;
       if (page.size() > kLargestComparedPage) {
         EXPECT_FALSE(pair.engine(page).empty() && !page.empty()) << pair.name << " lost " << name;
         continue;
@@ -120,6 +129,29 @@ TEST(MarkupCompare, CorpusPages) {
     ++pages;
   }
   EXPECT_GT(pages, 0);
+}
+
+// What unmarkify writes by default on POSIX: a page that is UTF-8 throughout
+// comes out as UTF-8, whatever its references are, and the Windows-1252
+// output of every page (compared with the reference above) is unchanged by
+// the UTF-8 path. The generated documents, which mix high bytes at random,
+// check the same where they happen to be UTF-8.
+TEST(MarkupCompare, Utf8PagesGiveUtf8Text) {
+  const std::vector<reference::Page> corpus = reference::corpusPages();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus pages";
+  int utf8Pages = 0;
+  for (const auto& [name, page] : corpus) {
+    if (!text::isUtf8(page)) continue;
+    EXPECT_TRUE(text::isUtf8(markup::stripMarkup(page, Encoding::utf8))) << name;
+    ++utf8Pages;
+  }
+  EXPECT_GT(utf8Pages, 0);
+  reference::Random random(0x7574662D38ULL);
+  for (int i = 0; i < kDocuments / 4; ++i) {
+    const std::string doc = reference::randomDocument(random, kFragments);
+    if (!text::isUtf8(doc)) continue;
+    EXPECT_TRUE(text::isUtf8(markup::stripMarkup(doc, Encoding::utf8))) << reference::escaped(doc);
+  }
 }
 
 }  // namespace

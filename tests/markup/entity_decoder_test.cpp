@@ -1,7 +1,8 @@
 // The one-pass entity decoder against the decoding loop written out step by
 // step, byte for byte: on thousands of inputs dense in "&", ";" and "#", on
-// long runs, and on the pages of the shared corpus; each time as the pipeline
-// calls it and with every "&" filed from the first reference on, so that the
+// long runs, and on the pages of the shared corpus; each time with the
+// Windows-1252 values and with the UTF-8 ones, as the pipeline calls it and
+// with every "&" filed from the first reference on, so that the
 // index also meets the references that whole-text passes take otherwise.
 // decodeReferences is also driven with made-up values (every reference
 // becoming "&", ";" or nothing), which exercise the bookkeeping that the real
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "markup/markup.hpp"
+#include "markup/utf8_values.hpp"
 #include "tests/reference/reference.hpp"
 #include "tests/reference/support.hpp"
 #include "text/numbers.hpp"
@@ -77,6 +79,10 @@ const std::vector<std::string>& pieces() {
       "&amp;amp;", "&&amp;", "AT&T; AT&T", "&#;x&#65;", "&foo;&amp;", "&ampersand", "Tom & Jerry; more",
       "&quot;", "&Aacute;", "&ycirc;", "&Ycirc;", "&AMP;", "&abcdefg;", "&abcdefgh;", "&&&&", "&&&&&&&&&&",
       ";;", "&;", "&;;", "&a;", "&#&&;",
+      // Values that HTML's list and the UTF-8 codes give, several longer than
+      // their references, and names that begin other names.
+      "&#x26;", "&#X3b;", "&#x2019;", "&#150;", "&#0;", "&#xD800;", "&#x;", "&nGt;", "&ac;", "&acE;", "&acd;",
+      "&mdash;", "&hellip;", "&nbsp;", "&Tab;", "&amp",
   };
   return all;
 }
@@ -117,19 +123,30 @@ bool agree(const Decode& engine, const Decode& judge, const std::string& input, 
   return false;
 }
 
-const Decode kReference = reference::decodeEntities;
-
 struct Engine {
   const char* name;
   Decode decode;
+  Decode judge;  // the literal reference in the same encoding
 };
 
+Decode referenceIn(markup::Encoding encoding) {
+  return [encoding](std::string& text) { reference::decodeEntities(text, encoding); };
+}
+
 // decodeEntities as the pipeline calls it, and the decoder filing every "&" at
-// the first reference, without whole-text passes for the first few.
+// the first reference, without whole-text passes for the first few; each with
+// the Windows-1252 values and with the UTF-8 ones, which may be longer than
+// their references.
 const std::vector<Engine>& engines() {
+  using markup::Encoding;
   static const std::vector<Engine> all = {
-      {"decodeEntities", markup::decodeEntities},
-      {"filing from the first reference", [](std::string& text) { markup::decodeReferences(text, markup::entityValue, 0); }},
+      {"decodeEntities", [](std::string& text) { markup::decodeEntities(text); }, referenceIn(Encoding::windows1252)},
+      {"filing from the first reference", [](std::string& text) { markup::decodeReferences(text, markup::entityValue, 0); },
+       referenceIn(Encoding::windows1252)},
+      {"decodeEntities in UTF-8", [](std::string& text) { markup::decodeEntities(text, Encoding::utf8); },
+       referenceIn(Encoding::utf8)},
+      {"filing from the first reference in UTF-8",
+       [](std::string& text) { markup::decodeReferences(text, markup::utf8EntityValue, 0); }, referenceIn(Encoding::utf8)},
   };
   return all;
 }
@@ -141,7 +158,7 @@ TEST(EntityDecoder, DenseInputsMatchTheReference) {
   for (const Engine& engine : engines()) {
     reference::Random random(0x656E746974696573ULL);
     for (int i = 0; i < kInputs; ++i) {
-      if (!agree(engine.decode, kReference, denseInput(random), std::string(engine.name) + ", input " + std::to_string(i))) {
+      if (!agree(engine.decode, engine.judge, denseInput(random), std::string(engine.name) + ", input " + std::to_string(i))) {
         break;
       }
     }
@@ -219,7 +236,7 @@ TEST(EntityDecoder, LongRunsMatchTheReference) {
   };
   for (const Engine& engine : engines()) {
     for (const auto& [name, input] : inputs) {
-      EXPECT_TRUE(agree(engine.decode, kReference, input, std::string(engine.name) + ", " + name));
+      EXPECT_TRUE(agree(engine.decode, engine.judge, input, std::string(engine.name) + ", " + name));
     }
   }
 }
@@ -231,8 +248,8 @@ TEST(EntityDecoder, CorpusPagesMatchTheReference) {
   int pages = 0;
   for (const auto& [name, page] : corpus) {
     // Whole pages are too long to shrink or to print: report where they part.
-    const std::string judge = decoded(kReference, page);
     for (const Engine& engine : engines()) {
+      const std::string judge = decoded(engine.judge, page);
       const std::string result = decoded(engine.decode, page);
       if (result == judge) continue;
       std::size_t at = 0;

@@ -1,5 +1,7 @@
 // Each page in examples/ strips to the bytes of its NAME.txt beside it, the
-// name the program gives its output.
+// name the program gives its output, in the encoding that unmarkify picks on
+// POSIX by default: UTF-8 for a page that is UTF-8 throughout, else
+// Windows-1252.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,8 @@
 #include "markup/markup.hpp"
 #include "tests/reference/reference.hpp"
 #include "tests/reference/support.hpp"
+#include "text/numbers.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -19,6 +23,7 @@ std::string readAll(const std::filesystem::path& path) {
 }
 
 TEST(MarkupExamples, EachPageStripsToItsText) {
+  text::initFloatingPoint();
   const std::filesystem::path folder = UNMARKIFY_SOURCE_DIR "/examples";
   int pages = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -30,11 +35,12 @@ TEST(MarkupExamples, EachPageStripsToItsText) {
     ASSERT_TRUE(std::filesystem::exists(expectedPath)) << "no expected text beside the page";
     const std::string input = readAll(page);
     const std::string expected = readAll(expectedPath);
-    EXPECT_EQ(reference::escaped(markup::stripMarkup(input)), reference::escaped(expected));
-    EXPECT_EQ(reference::escaped(reference::stripMarkup(input)), reference::escaped(expected));
+    const auto encoding = text::isUtf8(input) ? markup::Encoding::utf8 : markup::Encoding::windows1252;
+    EXPECT_EQ(reference::escaped(markup::stripMarkup(input, encoding)), reference::escaped(expected));
+    EXPECT_EQ(reference::escaped(reference::stripMarkup(input, encoding)), reference::escaped(expected));
     ++pages;
   }
-  EXPECT_GE(pages, 3);
+  EXPECT_GE(pages, 4);
 }
 
 }  // namespace

@@ -15,15 +15,26 @@ namespace markup_tests {
 
 using Run = std::function<std::string(const std::string&)>;
 
-// stripMarkup on a copy, the overload that leaves its argument unchanged.
-inline std::string stripped(const std::string& input) { return markup::stripMarkup(input); }
-
 // A step that edits its text in place, run on a copy of the input.
 template <typename InPlace>
 Run inPlace(InPlace step) {
   return [step](const std::string& input) {
     std::string text = input;
     step(text);
+    return text;
+  };
+}
+
+// stripMarkup in one encoding.
+inline Run stripping(std::string (*stripMarkup)(const std::string&, markup::Encoding), markup::Encoding encoding) {
+  return [=](const std::string& input) { return stripMarkup(input, encoding); };
+}
+
+// decodeEntities in one encoding, on a copy of the input.
+inline Run decoding(void (*decodeEntities)(std::string&, markup::Encoding), markup::Encoding encoding) {
+  return [=](const std::string& input) {
+    std::string text = input;
+    decodeEntities(text, encoding);
     return text;
   };
 }

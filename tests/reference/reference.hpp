@@ -6,12 +6,15 @@
 
 #include <string>
 
+#include "markup/markup.hpp"
+
 namespace reference {
 
-std::string stripMarkup(const std::string& text);
+// The encoding decides what references become, as for the engine.
+std::string stripMarkup(const std::string& text, markup::Encoding encoding = markup::Encoding::windows1252);
 std::string removeSpans(const std::string& text, char opening, char closing);
 void collapseBlanks(std::string& text);
-void decodeEntities(std::string& text);
+void decodeEntities(std::string& text, markup::Encoding encoding = markup::Encoding::windows1252);
 
 // The steps of stripMarkup between its guard and its entity step, with the
 // signatures of their counterparts in markup/steps.hpp.

@@ -87,7 +87,7 @@ void applyBlankRules(std::string& work) {
   for (const Rule& rule : kBlankRules) replaceUntilGone(rule.pattern, rule.replacement, work);
 }
 
-std::string stripMarkup(const std::string& text) {
+std::string stripMarkup(const std::string& text, markup::Encoding encoding) {
   if (text::lengthOf(text) == 0) return {};
   std::string work = prepareText(text);
   blankHiddenElements(work);
@@ -95,7 +95,7 @@ std::string stripMarkup(const std::string& text) {
   removeComments(work);
   work = removeSpans(work, '<', '>');
   applyBlankRules(work);
-  decodeEntities(work);
+  reference::decodeEntities(work, encoding);  // qualified: the encoding also names markup::decodeEntities
   collapseBlanks(work);
   return work;
 }
