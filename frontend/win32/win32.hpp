@@ -19,6 +19,10 @@ std::string commandTailOf(const std::string& commandLine);
 // The module instance handle taken by startUp; null before it.
 HINSTANCE moduleInstance();
 
+// Gives back to the system the large blocks that were freed and kept for
+// reuse (see memory.cpp); blocks in use stay.
+void releaseKeptMemory();
+
 // The prompt dialog's controls.
 inline constexpr int kFieldId = 101;
 inline constexpr int kLabelId = 102;
