@@ -121,6 +121,19 @@ void releaseKeptMemory() {
   releaseKept();
 }
 
+void faultIn(void* start, std::size_t size) {
+  // Locking a range brings all of its pages in at once, far cheaper than a
+  // fault on each first touch; a granule at a time stays within small
+  // working set and lock limits. Where locking is refused, the pages come in
+  // on first touch as usual.
+  char* const bytes = static_cast<char*>(start);
+  for (std::size_t at = 0; at < size; at += kGranule) {
+    const std::size_t length = size - at < kGranule ? size - at : kGranule;
+    if (!VirtualLock(bytes + at, length)) return;
+    VirtualUnlock(bytes + at, length);
+  }
+}
+
 }  // namespace frontend::win32
 
 void* operator new(std::size_t size) {

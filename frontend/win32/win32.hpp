@@ -23,6 +23,10 @@ HINSTANCE moduleInstance();
 // reuse (see memory.cpp); blocks in use stay.
 void releaseKeptMemory();
 
+// Brings the pages of a committed range in at once, before they are written
+// whole; a range that cannot be locked is left to fault in on first touch.
+void faultIn(void* start, std::size_t size);
+
 // The prompt dialog's controls.
 inline constexpr int kFieldId = 101;
 inline constexpr int kLabelId = 102;

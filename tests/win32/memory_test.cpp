@@ -106,4 +106,19 @@ TEST_F(LargeBlockTest, BlocksHoldTheirBytesWhateverTheirSize) {
   }
 }
 
+TEST_F(LargeBlockTest, FaultingInLeavesTheBytesAsTheyWere) {
+  const std::size_t size = 3 * kMiB + 4096;
+  auto* block = static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT,
+                                                PAGE_READWRITE));
+  ASSERT_NE(block, nullptr);
+  block[5] = 'x';
+  frontend::win32::faultIn(block, size);
+  frontend::win32::faultIn(block + 100, 0);
+  EXPECT_EQ(block[5], 'x');
+  EXPECT_EQ(block[size - 1], '\0');
+  // The range is not left locked: it can be decommitted.
+  EXPECT_TRUE(VirtualFree(block, size, MEM_DECOMMIT));
+  VirtualFree(block, 0, MEM_RELEASE);
+}
+
 }  // namespace
