@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "frontend/operator_new.hpp"
 #include "frontend/win32/win32.hpp"
 
 namespace {
@@ -136,14 +137,7 @@ void faultIn(void* start, std::size_t size) {
 
 }  // namespace frontend::win32
 
-void* operator new(std::size_t size) {
-  for (;;) {
-    if (void* block = allocate(size)) return block;
-    const std::new_handler handler = std::get_new_handler();
-    if (handler == nullptr) throw std::bad_alloc();
-    handler();
-  }
-}
+void* operator new(std::size_t size) { return frontend::allocateOrThrow(allocate, size); }
 
 void operator delete(void* block) noexcept { deallocate(block); }
 
