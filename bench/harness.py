@@ -68,12 +68,14 @@ def install_packages(packages):
 
 
 class Run:
-    """One timed process: wall and CPU seconds, peak resident memory in KiB."""
+    """One timed process: wall and CPU seconds, peak resident memory in KiB,
+    minor page faults (each first touch of a fresh 4 KiB page is one)."""
 
-    def __init__(self, wall, cpu, peak_kib, status, timed_out):
+    def __init__(self, wall, cpu, peak_kib, status, timed_out, minor_faults=0):
         self.wall = wall
         self.cpu = cpu
         self.peak_kib = peak_kib
+        self.minor_faults = minor_faults
         self.status = status
         self.timed_out = timed_out
 
@@ -129,7 +131,7 @@ def run_once(argv, stdout_path=None, cwd=None, timeout=None, measure_memory=Fals
         if report:
             os.remove(report)
     return Run(wall, usage.ru_utime + usage.ru_stime, peak, process.returncode,
-               expired.is_set())
+               expired.is_set(), usage.ru_minflt)
 
 
 def ensure_time():

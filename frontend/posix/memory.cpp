@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "frontend/operator_new.hpp"
+
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -27,14 +29,7 @@ void* allocate(std::size_t size) {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  for (;;) {
-    if (void* block = allocate(size)) return block;
-    const std::new_handler handler = std::get_new_handler();
-    if (handler == nullptr) throw std::bad_alloc();
-    handler();
-  }
-}
+void* operator new(std::size_t size) { return frontend::allocateOrThrow(allocate, size); }
 
 void operator delete(void* block) noexcept { std::free(block); }
 

@@ -158,6 +158,9 @@ std::string promptForText(const std::string& prompt, const std::string& caption,
 }
 
 void showMessage(const std::string& text, std::int32_t style, const std::string& caption) {
+  // The report closes the run: memory kept for a next file is not held while
+  // the box waits for the user.
+  win32::releaseKeptMemory();
   Sleep(5);
   MessageBoxA(nullptr, text.c_str(), caption.c_str(), static_cast<UINT>(style));
 }

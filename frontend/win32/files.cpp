@@ -150,6 +150,10 @@ std::string readBytes(std::int16_t number, std::int32_t count) {
   if (file == nullptr || count <= 0) return {};
   std::string bytes;
   try {
+    // The buffer is written whole, first with zeros: its pages are brought in
+    // together rather than one fault at a time.
+    bytes.reserve(static_cast<std::size_t>(count));
+    win32::faultIn(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<std::size_t>(count));
   } catch (const std::bad_alloc&) {
     return {};

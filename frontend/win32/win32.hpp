@@ -19,6 +19,14 @@ std::string commandTailOf(const std::string& commandLine);
 // The module instance handle taken by startUp; null before it.
 HINSTANCE moduleInstance();
 
+// Gives back to the system the large blocks that were freed and kept for
+// reuse (see memory.cpp); blocks in use stay.
+void releaseKeptMemory();
+
+// Brings the pages of a committed range in at once, before they are written
+// whole; a range that cannot be locked is left to fault in on first touch.
+void faultIn(void* start, std::size_t size);
+
 // The prompt dialog's controls.
 inline constexpr int kFieldId = 101;
 inline constexpr int kLabelId = 102;

@@ -282,6 +282,42 @@ TEST_F(ProgramTest, ThreeEntriesReportInTheOrderGiven) {
   EXPECT_EQ(get("page.htm.txt"), strippedBy(kUnmarkify, kPage));
 }
 
+// A page of at least `size` bytes: the sample page over and over, each copy
+// followed by a numbered paragraph, so that no two stretches are alike.
+std::string largePage(std::size_t size, char variant) {
+  std::string page;
+  for (std::size_t n = 0; page.size() < size; ++n) {
+    page += kPage;
+    page += "<p>" + std::to_string(n) + variant + " &#" + std::to_string(n % 300) + ";</p>";
+  }
+  return page;
+}
+
+TEST_F(ProgramTest, LargeFilesOneAfterAnotherEachGetTheirOwnBytes) {
+  // Up, down and up again: a file's memory comes from the blocks the one
+  // before left behind, or fresh when those are too small.
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const std::vector<std::string> names{"a.htm", "b.htm", "c.htm"};
+  const std::vector<std::string> pages{largePage(3 * kMiB, 'a'), largePage(kMiB, 'b'),
+                                       largePage(6 * kMiB, 'c')};
+  std::string tail;
+  std::vector<std::string> outputs;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    put(names[k], pages[k]);
+    tail += (k == 0 ? "\"" : " \"") + dir + names[k] + "\"";
+    outputs.push_back(upperDir + names[k] + ".txt");
+  }
+  for (const std::string& program : {kUnmarkify, kPlain}) {
+    expectReport(run(program, tail), report(3, outputs));
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const std::string expected = strippedBy(program, pages[k]);
+      const std::string written = get(names[k] + ".txt");
+      EXPECT_TRUE(written == expected) << program << " " << names[k] << ": " << written.size()
+                                       << " bytes written, " << expected.size() << " expected";
+    }
+  }
+}
+
 TEST_F(ProgramTest, NameWithoutBackslashIsRelativeToTheCurrentDirectory) {
   put("page.htm", kPage);
   const Outcome result = run(kUnmarkify, "page.htm");
