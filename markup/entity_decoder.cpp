@@ -55,6 +55,16 @@ class LiveSlots {
     return (bits & wanted) == wanted;
   }
 
+  void add(std::size_t slot) {
+    for (std::vector<std::uint64_t>& level : levels_) {
+      std::uint64_t& word = level[slot / 64];
+      const bool wasEmpty = word == 0;
+      word |= std::uint64_t{1} << (slot % 64);
+      if (!wasEmpty) return;
+      slot /= 64;
+    }
+  }
+
   void remove(std::size_t slot) {
     for (std::vector<std::uint64_t>& level : levels_) {
       std::uint64_t& word = level[slot / 64];
@@ -507,21 +517,23 @@ void sortBySlot(std::vector<Occurrence>& found) {
   if (!std::is_sorted(found.begin(), found.end(), before)) std::sort(found.begin(), found.end(), before);
 }
 
-// The text stays in its own storage. A replacement writes its byte over the
-// "&" that begins an occurrence, or removes that slot, and removes the other
-// slots of the occurrence; removed slots are set to NUL, so a byte search for
-// "&" finds only slots that are left. The text is thus always the slots left,
-// in their order, and no "&" ever appears in a slot that did not hold one.
+// The text stays in its own storage. A replacement writes its value over the
+// first slots of an occurrence and removes the rest; removed slots are set to
+// NUL, so a byte search for "&" finds only slots that are left. The text is
+// thus always the slots left, in their order. A value longer than its
+// occurrence takes removed slots just before it back; where there are too few,
+// the storage is laid out anew with room before every "&" (spread()), which a
+// value never outgrows its reference by more than.
 //
 // Every "&" left is filed under the key of its window (the bytes left from it
 // on). The occurrences of a pattern, which starts with "&", are the "&" slots
 // whose window starts with the pattern, and these are filed under the keys
 // from the pattern to the pattern followed by 0xFF bytes. A window changes
 // only when a byte in it is removed or rewritten, so after each replacement
-// the "&" slots among the eight before each occurrence, and the occurrence's
-// own first slot when it is rewritten to "&", are filed again. An entry whose
-// slot has since been filed under another key is skipped when a search meets
-// it, and goes with that search or when the tree is built anew.
+// the "&" slots among the eight before each occurrence, and the "&" bytes the
+// value writes, are filed again. An entry whose slot has since been filed
+// under another key is skipped when a search meets it, and goes with that
+// search or when the tree is built anew.
 class Decoder {
  public:
   Decoder(std::string& text, ReferenceValue valueOf)
@@ -550,20 +562,13 @@ class Decoder {
       for (std::size_t i = 0; i <= end; ++i) reference[i] = bytes_[slots[i]];
       const std::string value = valueOf_(reference[1], std::string_view(reference).substr(2));
       if (!filed_) fileEveryAmpersand();
-      removedBeforeCursor_ = 0;
-      replaceEverywhere(reference, value, at);
+      cursor_ = at;
+      shift_ = 0;
+      replaceEverywhere(reference, value);
       reference.pop_back();
-      replaceEverywhere(reference, value, at);
-      // The search goes on one position after the place where the reference
-      // began: that position moved back by the bytes removed before it.
-      std::size_t next = at;
-      std::size_t steps = removedBeforeCursor_ + (live_.contains(at) ? 1 : 2);
-      while (steps > 0 && next != kNone) {
-        next = next + 1 < size_ ? live_.next(next + 1) : kNone;
-        --steps;
-      }
-      if (next == kNone) break;
-      from = next;
+      replaceEverywhere(reference, value);
+      from = resumption();
+      if (from == kNone) break;
     }
     compact();
   }
@@ -582,6 +587,22 @@ class Decoder {
       slot = slot + 1 < size_ ? live_.next(slot + 1) : kNone;
     }
     return count;
+  }
+
+  // The search goes on one position after the place where the reference
+  // began, counted in the text as it now is. The first slot left at or after
+  // that place has as many slots before it as the place had, plus shift_.
+  std::size_t resumption() const {
+    std::ptrdiff_t steps = 1 - shift_;
+    std::size_t slot = live_.next(cursor_);
+    if (slot == kNone) {
+      if (steps >= 0) return kNone;
+      slot = live_.previous(size_ - 1);  // one place before the end
+      ++steps;
+    }
+    for (; steps > 0 && slot != kNone; --steps) slot = slot + 1 < size_ ? live_.next(slot + 1) : kNone;
+    for (; steps < 0 && slot != kNone; ++steps) slot = slot > 0 ? live_.previous(slot - 1) : kNone;
+    return slot;
   }
 
   Key currentKey(std::size_t slot) const {
@@ -649,52 +670,94 @@ class Decoder {
                 found.end());
   }
 
-  void remove(std::size_t slot, std::size_t cursor) {
-    bytes_[slot] = '\0';
-    live_.remove(slot);
-    ++removed_;
-    if (slot < cursor) ++removedBeforeCursor_;
-  }
-
-  // One whole-text replacement of the pattern by the value (at most one byte).
-  // The occurrences are those of the text as the call receives it, taken from
-  // the front without overlap; the bytes it joins or writes are searched by
-  // later calls only. `cursor` is the slot of the reference being decoded.
-  void replaceEverywhere(const std::string& pattern, const std::string& value, std::size_t cursor) {
-    std::vector<Occurrence>& picks = picks_;
+  // The occurrences that replaceAll would replace: from the front, each one
+  // that begins inside the one before it left out.
+  void pick(const std::string& pattern, std::vector<Occurrence>& picks) {
     findOccurrences(pattern, picks);
     std::size_t kept = 0;
     for (const Occurrence& occurrence : picks) {
-      // One that begins inside the previous one is removed with it.
       if (kept > 0 && occurrence.first <= picks[kept - 1].last) continue;
       picks[kept++] = occurrence;
     }
     picks.resize(kept);
+  }
+
+  void remove(std::size_t slot) {
+    bytes_[slot] = '\0';
+    live_.remove(slot);
+    ++removed_;
+    if (slot < cursor_) --shift_;
+  }
+
+  void takeBack(std::size_t slot) {
+    live_.add(slot);
+    --removed_;
+    if (slot < cursor_) ++shift_;
+  }
+
+  // Whether each occurrence, with the removed slots just before it, spans
+  // `length` slots.
+  bool roomFor(const std::vector<Occurrence>& picks, std::size_t length) const {
     for (const Occurrence& occurrence : picks) {
-      for (std::size_t slot = live_.next(occurrence.first + 1); slot != kNone && slot <= occurrence.last;
-           slot = slot + 1 < size_ ? live_.next(slot + 1) : kNone) {
-        remove(slot, cursor);
-      }
-      if (value.empty()) {
-        remove(occurrence.first, cursor);
-      } else {
-        bytes_[occurrence.first] = value[0];
-      }
+      const std::size_t span = occurrence.last - occurrence.first + 1;
+      if (span >= length) continue;
+      const std::size_t before = occurrence.first == 0 ? kNone : live_.previous(occurrence.first - 1);
+      const std::size_t free = before == kNone ? occurrence.first : occurrence.first - before - 1;
+      if (free < length - span) return false;
     }
-    refile(picks, value == "&");
+    return true;
+  }
+
+  // Writes the value over the occurrence of `length` slots and removes the
+  // slots it does not cover; returns the slots the value now spans.
+  Occurrence place(const Occurrence& occurrence, std::size_t length, const std::string& value) {
+    Window slots{};
+    window(occurrence.first, length, slots);
+    const std::size_t span = occurrence.last - occurrence.first + 1;
+    if (value.size() <= length) {
+      for (std::size_t i = 0; i < value.size(); ++i) bytes_[slots[i]] = value[i];
+      for (std::size_t i = value.size(); i < length; ++i) remove(slots[i]);
+      const std::size_t end = value.empty() ? occurrence.first : slots[value.size() - 1] + 1;
+      return Occurrence{occurrence.first, static_cast<std::uint32_t>(end)};
+    }
+    const std::size_t begin = span >= value.size() ? occurrence.first : occurrence.first - (value.size() - span);
+    const std::size_t end = begin + value.size();
+    for (std::size_t slot = begin; slot < end; ++slot) {
+      if (!live_.contains(slot)) takeBack(slot);
+      bytes_[slot] = value[slot - begin];
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+      if (slots[i] >= end) remove(slots[i]);
+    }
+    return Occurrence{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)};
+  }
+
+  // One whole-text replacement of the pattern by the value (at most 6 bytes,
+  // and at most two more than the pattern). The occurrences are those of the
+  // text as the call receives it; the bytes it joins or writes are searched by
+  // later calls only.
+  void replaceEverywhere(const std::string& pattern, const std::string& value) {
+    std::vector<Occurrence>& picks = picks_;
+    pick(pattern, picks);
+    if (value.size() > pattern.size() && !roomFor(picks, value.size())) {
+      spread();
+      pick(pattern, picks);
+    }
+    // Each occurrence's entry becomes the slots its value spans, end excluded.
+    for (Occurrence& occurrence : picks) occurrence = place(occurrence, pattern.size(), value);
+    refile(picks);
   }
 
   // Files again every "&" whose window the replacements changed: those among
-  // the eight slots left before each occurrence, and the occurrence's own
-  // first slot when it now holds "&".
-  void refile(const std::vector<Occurrence>& picks, bool firstIsAmpersand) {
+  // the eight slots left before each value, and the "&" bytes of the values.
+  void refile(const std::vector<Occurrence>& values) {
     std::vector<Entry>& batch = batch_;
     batch.clear();
     std::size_t done = 0;  // slots below this one are filed already
     std::array<std::size_t, kLongestReference - 1> before{};
-    for (const Occurrence& occurrence : picks) {
+    for (const Occurrence& value : values) {
       std::size_t count = 0;
-      for (std::size_t slot = occurrence.first; count < before.size() && slot > done;) {
+      for (std::size_t slot = value.first; count < before.size() && slot > done;) {
         slot = live_.previous(slot - 1);
         if (slot == kNone || slot < done) break;
         before[count++] = slot;
@@ -703,8 +766,10 @@ class Decoder {
         const std::size_t slot = before[--count];
         if (bytes_[slot] == '&') batch.push_back(entryFor(slot));
       }
-      if (firstIsAmpersand) batch.push_back(entryFor(occurrence.first));
-      done = occurrence.first + 1;
+      for (std::size_t slot = value.first; slot < value.last; ++slot) {
+        if (bytes_[slot] == '&') batch.push_back(entryFor(slot));
+      }
+      done = std::max<std::size_t>(value.last, value.first + 1);
     }
     add(batch);
   }
@@ -723,6 +788,41 @@ class Decoder {
     });
     sortEntries(batch, false);
     batch.erase(std::unique(batch.begin(), batch.end(), sameEntry), batch.end());
+    tree_.assign(batch);
+  }
+
+  // Lays the text out anew with kRoom removed slots before every "&", and
+  // files every "&" again. The place of the reference being decoded keeps the
+  // count of slots left before it.
+  void spread() {
+    const std::size_t ampersands = static_cast<std::size_t>(std::count(bytes_, bytes_ + size_, '&'));
+    std::string spread(size_ - removed_ + kRoom * ampersands, '\0');
+    std::vector<std::size_t> room;
+    room.reserve(kRoom * ampersands);
+    std::size_t cursor = kNone;
+    std::size_t write = 0;
+    for (std::size_t slot = 0; slot < size_; ++slot) {
+      if (slot == cursor_) cursor = write;
+      if (!live_.contains(slot)) continue;
+      if (bytes_[slot] == '&') {
+        for (std::size_t i = 0; i < kRoom; ++i) room.push_back(write++);
+      }
+      spread[write++] = bytes_[slot];
+    }
+    text_.swap(spread);
+    spread = std::string();
+    bytes_ = text_.data();
+    size_ = text_.size();
+    cursor_ = cursor;
+    live_ = LiveSlots(size_);
+    for (const std::size_t slot : room) live_.remove(slot);
+    removed_ = room.size();
+    std::vector<Entry>& batch = batch_;
+    batch.clear();
+    for (const char* p = bytes_; (p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(bytes_ + size_ - p)))) != nullptr; ++p) {
+      batch.push_back(entryFor(static_cast<std::size_t>(p - bytes_)));
+    }
+    sortEntries(batch, true);
     tree_.assign(batch);
   }
 
@@ -746,6 +846,10 @@ class Decoder {
     text_.resize(kept);
   }
 
+  // The most a value outgrows its occurrence by: 5 bytes from "&" and two
+  // more, or 6 from "&" and three more.
+  static constexpr std::size_t kRoom = 2;
+
   std::string& text_;
   char* bytes_;
   std::size_t size_;
@@ -757,24 +861,43 @@ class Decoder {
   std::vector<Entry> batch_;
   bool filed_ = false;
   std::size_t removed_ = 0;
-  std::size_t removedBeforeCursor_ = 0;
+  // The slot of the "&" of the reference being decoded, and the slots taken
+  // back before it less those removed before it.
+  std::size_t cursor_ = 0;
+  std::ptrdiff_t shift_ = 0;
 };
 
-// Replaces every occurrence of the pattern by the value, which is shorter,
-// taking the occurrences from the front without overlap as the text was
-// before the call. In place: the bytes kept move towards the front, behind
-// the search, which reads only bytes not yet moved.
-void replaceInPlace(std::string& text, const std::string& pattern, const std::string& value) {
+// Replaces every occurrence of the pattern by the value, taking the
+// occurrences from the front without overlap as the text was before the call.
+// A value no longer than the pattern is written in place: the bytes kept move
+// towards the front, behind the search, which reads only bytes not yet moved.
+// A longer one builds the text anew.
+void replaceThroughout(std::string& text, const std::string& pattern, const std::string& value) {
   const std::string_view original(text);
   std::size_t at = original.find(pattern);
   if (at == std::string_view::npos) return;
+  if (value.size() > pattern.size()) {
+    std::size_t count = 0;
+    for (std::size_t from = at; from != std::string_view::npos; from = original.find(pattern, from + pattern.size())) ++count;
+    std::string grown;
+    grown.reserve(text.size() + count * (value.size() - pattern.size()));
+    std::size_t read = 0;
+    for (; at != std::string_view::npos; at = original.find(pattern, read)) {
+      grown.append(original.substr(read, at - read)).append(value);
+      read = at + pattern.size();
+    }
+    grown.append(original.substr(read));
+    text.swap(grown);
+    return;
+  }
   char* const bytes = text.data();
   std::size_t read = 0;
   std::size_t write = 0;
   for (; at != std::string_view::npos; at = original.find(pattern, read)) {
     std::memmove(bytes + write, bytes + read, at - read);
     write += at - read;
-    if (!value.empty()) bytes[write++] = value[0];
+    std::memcpy(bytes + write, value.data(), value.size());
+    write += value.size();
     read = at + pattern.size();
   }
   std::memmove(bytes + write, bytes + read, text.size() - read);
@@ -803,9 +926,9 @@ void decodeReferences(std::string& text, ReferenceValue valueOf, std::size_t who
     budget -= 2 * text.size();
     const std::string value = valueOf(text[at + 1], std::string_view(text).substr(at + 2, end - at - 1));
     std::string reference = text.substr(at, end - at + 1);
-    replaceInPlace(text, reference, value);
+    replaceThroughout(text, reference, value);
     reference.pop_back();
-    replaceInPlace(text, reference, value);
+    replaceThroughout(text, reference, value);
   }
 }
 

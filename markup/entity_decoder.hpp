@@ -16,7 +16,9 @@
 namespace markup {
 
 // What a reference stands for, given the byte after its "&" and its name (the
-// bytes after that one, through the ";"): one byte, or nothing to remove it.
+// bytes after that one, through the ";"): at most 6 bytes, and at most one and
+// a half times the length of the reference without its ";" ("&" counted),
+// rounded up; nothing removes the reference.
 using ReferenceValue = std::string (*)(char first, std::string_view name);
 
 // Whole-text replacements allowed, counted in passes over the text, before the
@@ -25,7 +27,7 @@ inline constexpr std::size_t kWholeTextPasses = 8;
 
 // Decodes the references of the text in place. A reference is "&", any byte,
 // then 0 to 6 bytes and the first ";" after them; its value comes from
-// `valueOf`, which must give at most one byte. The first references are
+// `valueOf`, within the limits of ReferenceValue. The first references are
 // replaced by whole-text passes while these add up to at most
 // `wholeTextPasses` times the length of the text (0 files every "&" at the
 // first reference). Time O(n log n), memory a few bits per byte and a few

@@ -1,12 +1,14 @@
 // decodeEntities on any bytes, the same in place as the literal reference;
-// and the decoder with every "&" filed in its index from the first reference
-// on, which the default keeps for texts with more references. A short input
+// the decoder with every "&" filed in its index from the first reference on,
+// which the default keeps for texts with more references; and both with
+// made-up values up to the longest allowed, which insert bytes. A short input
 // is also decoded repeated to a few kilobytes, so that the index grows past
 // a few leaves and copies of one reference lie far apart.
 #include "fuzz.hpp"
 #include "markup/entity_decoder.hpp"
 #include "markup/markup.hpp"
 #include "tests/reference/reference.hpp"
+#include "tests/reference/support.hpp"
 
 namespace {
 
@@ -25,6 +27,14 @@ void compare(const std::string& input) {
   markup::decodeReferences(indexed, markup::entityValue, 0);
   fuzz::expectEqual("the index from the first reference gives what the reference gives", input,
                     expected, indexed);
+
+  std::string longer = input;
+  reference::decodeReferences(longer, reference::mixedLongValue);
+  for (const std::size_t passes : {markup::kWholeTextPasses, std::size_t{0}}) {
+    std::string grown = input;
+    markup::decodeReferences(grown, reference::mixedLongValue, passes);
+    fuzz::expectEqual("long made-up values give what the reference gives", input, longer, grown);
+  }
 }
 
 }  // namespace

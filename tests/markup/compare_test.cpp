@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "markup/entity_decoder.hpp"
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
 #include "tests/markup/runs.hpp"
@@ -32,6 +33,10 @@ const std::vector<Pair>& pairs() {
   static const std::vector<Pair> all = {
       {"stripMarkup", markup::stripMarkup, reference::stripMarkup},
       {"decodeEntities", inPlace(markup::decodeEntities), inPlace(reference::decodeEntities)},
+      // Values up to the longest allowed, so that replacements insert bytes.
+      {"decodeReferences, long made-up values",
+       inPlace([](std::string& text) { markup::decodeReferences(text, reference::mixedLongValue); }),
+       inPlace([](std::string& text) { reference::decodeReferences(text, reference::mixedLongValue); })},
       {"collapseBlanks", inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)},
       {"removeSpans <>", spans(markup::removeSpans, '<', '>'), spans(reference::removeSpans, '<', '>')},
       {"removeSpans ><", spans(markup::removeSpans, '>', '<'), spans(reference::removeSpans, '>', '<')},

@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "tests/reference/reference.hpp"
 #include "text/numbers.hpp"
@@ -42,8 +43,16 @@ std::string namedLookup(const std::string& first, const std::string& name) {
 
 }  // namespace
 
-void decodeEntities(std::string& text) {
+std::string entityValue(char first, std::string_view name) {
   loadEntitySuffixes();
+  if (first == '#') {
+    const auto low = static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(std::string(name))));
+    return text::charsOf({static_cast<std::int32_t>(low)});
+  }
+  return namedLookup(std::string(1, first), std::string(name));
+}
+
+void decodeReferences(std::string& text, ReferenceValue valueOf) {
   std::int32_t pos = 1;
   for (;;) {
     const std::int32_t c = text::findText(pos, text, "&");
@@ -55,18 +64,14 @@ void decodeEntities(std::string& text) {
       continue;
     }
     const std::string name = text::midText(text, c + 2, d - (c + 2) + 1);
-    std::string r;
-    if (first == "#") {
-      const auto low = static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(name)));
-      r = text::charsOf({static_cast<std::int32_t>(low)});
-    } else {
-      r = namedLookup(first, name);
-    }
+    const std::string r = valueOf(first[0], name);
     const std::string ref = text::midText(text, c, d - c + 1);
     text::replaceAll(ref, r, text);
     text::replaceAll(text::midText(ref, 1, text::lengthOf(ref) - 1), r, text);
     pos = c + 1;
   }
 }
+
+void decodeEntities(std::string& text) { decodeReferences(text, entityValue); }
 
 }  // namespace reference
