@@ -867,22 +867,40 @@ class Decoder {
   std::ptrdiff_t shift_ = 0;
 };
 
+// The first occurrence of the pattern at or after `from`, found through its
+// byte at `anchor`: on pages dense in "&" a rarer byte of the pattern is met
+// far less often than its "&".
+std::size_t findAnchored(std::string_view text, std::string_view pattern, std::size_t anchor, std::size_t from) {
+  const char* const bytes = text.data();
+  for (std::size_t at = from + anchor; at < text.size();) {
+    const void* hit = std::memchr(bytes + at, pattern[anchor], text.size() - at);
+    if (hit == nullptr) break;
+    const std::size_t start = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes) - anchor;
+    if (start + pattern.size() <= text.size() && std::memcmp(bytes + start, pattern.data(), pattern.size()) == 0) {
+      return start;
+    }
+    at = start + anchor + 1;
+  }
+  return std::string_view::npos;
+}
+
 // Replaces every occurrence of the pattern by the value, taking the
 // occurrences from the front without overlap as the text was before the call.
 // A value no longer than the pattern is written in place: the bytes kept move
 // towards the front, behind the search, which reads only bytes not yet moved.
 // A longer one builds the text anew.
-void replaceThroughout(std::string& text, const std::string& pattern, const std::string& value) {
+void replaceThroughout(std::string& text, const std::string& pattern, std::size_t anchor, const std::string& value) {
   const std::string_view original(text);
-  std::size_t at = original.find(pattern);
+  const auto find = [&](std::size_t from) { return findAnchored(original, pattern, anchor, from); };
+  std::size_t at = find(0);
   if (at == std::string_view::npos) return;
   if (value.size() > pattern.size()) {
     std::size_t count = 0;
-    for (std::size_t from = at; from != std::string_view::npos; from = original.find(pattern, from + pattern.size())) ++count;
+    for (std::size_t from = at; from != std::string_view::npos; from = find(from + pattern.size())) ++count;
     std::string grown;
     grown.reserve(text.size() + count * (value.size() - pattern.size()));
     std::size_t read = 0;
-    for (; at != std::string_view::npos; at = original.find(pattern, read)) {
+    for (; at != std::string_view::npos; at = find(read)) {
       grown.append(original.substr(read, at - read)).append(value);
       read = at + pattern.size();
     }
@@ -893,7 +911,7 @@ void replaceThroughout(std::string& text, const std::string& pattern, const std:
   char* const bytes = text.data();
   std::size_t read = 0;
   std::size_t write = 0;
-  for (; at != std::string_view::npos; at = original.find(pattern, read)) {
+  for (; at != std::string_view::npos; at = find(read)) {
     std::memmove(bytes + write, bytes + read, at - read);
     write += at - read;
     std::memcpy(bytes + write, value.data(), value.size());
@@ -904,31 +922,92 @@ void replaceThroughout(std::string& text, const std::string& pattern, const std:
   text.resize(write + text.size() - read);
 }
 
+// The work of the two ways of decoding, in bytes that a byte search passes
+// over in the same time, measured on 64 MB pages: a whole-text pass reads the
+// text and moves what follows its first occurrence, and checks each place
+// where its search byte occurs; filing costs about this much per "&" from the
+// first reference to the last.
+constexpr std::size_t kWorkPerByte = 2;
+constexpr std::size_t kWorkPerCheck = 100;
+constexpr std::size_t kWorkPerFiling = 1500;
+
+// References looked at ahead to count the different ones.
+constexpr std::size_t kReferencesAhead = 1024;
+
+// Where each byte value occurs, counted once over the text as it comes: how
+// often a whole-text pass would stop at each byte of its pattern.
+using ByteCounts = std::array<std::size_t, 256>;
+
+ByteCounts countBytes(std::string_view text) {
+  std::array<ByteCounts, 4> counts{};  // four tables, so that increments do not wait on each other
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    for (std::size_t k = 0; k < 4; ++k) ++counts[k][static_cast<unsigned char>(text[i + k])];
+  }
+  for (; i < text.size(); ++i) ++counts[0][static_cast<unsigned char>(text[i])];
+  for (std::size_t b = 0; b < 256; ++b) counts[0][b] += counts[1][b] + counts[2][b] + counts[3][b];
+  return counts[0];
+}
+
+// How many different references there are among the first `limit` from `at`
+// on, in the text as it stands: each needs passes of its own.
+std::size_t differentReferences(std::string_view text, std::size_t at, std::size_t limit) {
+  std::vector<std::pair<std::uint64_t, std::uint8_t>> keys;
+  for (; at != std::string_view::npos && keys.size() < limit; at = text.find('&', at + 1)) {
+    const Key key = keyOf(text.data() + at, std::min(kLongestReference, text.size() - at));
+    if (text[at + key.length] == ';' && key.length >= 2) keys.emplace_back(key.bytes, key.length);
+  }
+  std::sort(keys.begin(), keys.end());
+  return static_cast<std::size_t>(std::unique(keys.begin(), keys.end()) - keys.begin());
+}
+
+// The byte of the pattern that occurs least often in the text.
+std::size_t rarestByte(const std::string& pattern, const ByteCounts& counts) {
+  std::size_t rarest = 0;
+  for (std::size_t i = 1; i < pattern.size(); ++i) {
+    if (counts[static_cast<unsigned char>(pattern[i])] < counts[static_cast<unsigned char>(pattern[rarest])]) rarest = i;
+  }
+  return rarest;
+}
+
 }  // namespace
 
-void decodeReferences(std::string& text, ReferenceValue valueOf, std::size_t wholeTextPasses) {
+void decodeReferences(std::string& text, ReferenceValue valueOf, Start start) {
   // A reference needs a "&" and a ";" after it; no replacement makes either
   // from nothing.
   std::size_t at = text.find('&');
   if (at == std::string::npos || text.find(';', at) == std::string::npos) return;
-  // The first references are replaced by whole-text passes, which are cheaper
-  // than filing every "&" as long as there are few of them.
-  std::size_t budget = wholeTextPasses * text.size();
+  // References are replaced by whole-text passes as long as all the passes so
+  // far and the next two cost less than filing every "&": never more than
+  // twice the work of the better way, whichever it turns out to be.
+  const ByteCounts counts = countBytes(text);
+  const std::size_t filing = start == Start::filing ? 0 : kWorkPerFiling * counts['&'];
+  // Each different reference ahead needs passes of its own: when these alone
+  // cost more than filing, the index takes every reference.
+  if (differentReferences(text, at, kReferencesAhead) * 2 * kWorkPerByte * text.size() > filing) {
+    Decoder(text, valueOf).run(at);
+    return;
+  }
+  std::size_t spent = 0;
   for (; at != std::string::npos; at = text.find('&', at + 1)) {
     const std::size_t reach = std::min(text.size(), at + kLongestReference);
     const void* closing = at + 2 < reach ? std::memchr(text.data() + at + 2, ';', reach - at - 2) : nullptr;
     if (closing == nullptr) continue;
     const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(closing) - text.data());
-    if (2 * text.size() > budget) {
+    std::string reference = text.substr(at, end - at + 1);
+    const std::size_t anchor = rarestByte(reference, counts);
+    const std::size_t unclosed = rarestByte(reference.substr(0, reference.size() - 1), counts);
+    const std::size_t work = 2 * kWorkPerByte * text.size() + kWorkPerCheck * (counts[static_cast<unsigned char>(reference[anchor])] +
+                                                                 counts[static_cast<unsigned char>(reference[unclosed])]);
+    if (spent + work > filing) {
       Decoder(text, valueOf).run(at);
       return;
     }
-    budget -= 2 * text.size();
+    spent += work;
     const std::string value = valueOf(text[at + 1], std::string_view(text).substr(at + 2, end - at - 1));
-    std::string reference = text.substr(at, end - at + 1);
-    replaceThroughout(text, reference, value);
+    replaceThroughout(text, reference, anchor, value);
     reference.pop_back();
-    replaceThroughout(text, reference, value);
+    replaceThroughout(text, reference, unclosed, value);
   }
 }
 

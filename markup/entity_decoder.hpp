@@ -21,18 +21,19 @@ namespace markup {
 // rounded up; nothing removes the reference.
 using ReferenceValue = std::string (*)(char first, std::string_view name);
 
-// Whole-text replacements allowed, counted in passes over the text, before the
-// "&" bytes are filed: a few references cost less that way.
-inline constexpr std::size_t kWholeTextPasses = 8;
+// How the first references are replaced.
+enum class Start {
+  byWork,  // by whole-text passes while these cost less than filing every "&"
+  filing,  // by filing every "&" at the first reference
+};
 
 // Decodes the references of the text in place. A reference is "&", any byte,
 // then 0 to 6 bytes and the first ";" after them; its value comes from
-// `valueOf`, within the limits of ReferenceValue. The first references are
-// replaced by whole-text passes while these add up to at most
-// `wholeTextPasses` times the length of the text (0 files every "&" at the
-// first reference). Time O(n log n), memory a few bits per byte and a few
-// words per "&"; a text without "&" or without ";" is only scanned.
-void decodeReferences(std::string& text, ReferenceValue valueOf, std::size_t wholeTextPasses = kWholeTextPasses);
+// `valueOf`, within the limits of ReferenceValue. Each reference is replaced
+// either by two passes over the whole text or, once every "&" is filed in an
+// index, through the index; `start` chooses how the first ones are. Time
+// O(n log n); a text without "&" or without ";" is only scanned.
+void decodeReferences(std::string& text, ReferenceValue valueOf, Start start = Start::byWork);
 
 // The value of a character entity reference: a numeric one ("#" first) gives
 // the low byte of its code, the low 32 bits of its rounded number, and nothing

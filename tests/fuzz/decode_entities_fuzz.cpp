@@ -24,15 +24,15 @@ void compare(const std::string& input) {
   fuzz::expectEqual("decodeEntities gives what the reference gives", input, expected, decoded);
 
   std::string indexed = input;
-  markup::decodeReferences(indexed, markup::entityValue, 0);
+  markup::decodeReferences(indexed, markup::entityValue, markup::Start::filing);
   fuzz::expectEqual("the index from the first reference gives what the reference gives", input,
                     expected, indexed);
 
   std::string longer = input;
   reference::decodeReferences(longer, reference::mixedLongValue);
-  for (const std::size_t passes : {markup::kWholeTextPasses, std::size_t{0}}) {
+  for (const markup::Start start : {markup::Start::byWork, markup::Start::filing}) {
     std::string grown = input;
-    markup::decodeReferences(grown, reference::mixedLongValue, passes);
+    markup::decodeReferences(grown, reference::mixedLongValue, start);
     fuzz::expectEqual("long made-up values give what the reference gives", input, longer, grown);
   }
 }

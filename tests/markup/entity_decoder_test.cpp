@@ -123,7 +123,7 @@ struct Engine {
 const std::vector<Engine>& engines() {
   static const std::vector<Engine> all = {
       {"decodeEntities", markup::decodeEntities},
-      {"filing from the first reference", [](std::string& text) { markup::decodeReferences(text, markup::entityValue, 0); }},
+      {"filing from the first reference", [](std::string& text) { markup::decodeReferences(text, markup::entityValue, markup::Start::filing); }},
   };
   return all;
 }
@@ -144,12 +144,12 @@ TEST(EntityDecoder, DenseInputsMatchTheReference) {
 
 TEST(EntityDecoder, MadeUpValuesMatchTheLiteralLoop) {
   for (const Values& values : madeUpValues()) {
-    for (const std::size_t passes : {std::size_t{0}, markup::kWholeTextPasses}) {
-      const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf, passes); };
+    for (const markup::Start start : {markup::Start::filing, markup::Start::byWork}) {
+      const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf, start); };
       const Decode judge = [&](std::string& text) { reference::decodeReferences(text, values.valueOf); };
       reference::Random random(0x76616C756573ULL);
       for (int i = 0; i < kInputs / 12; ++i) {
-        const std::string origin = std::string(values.name) + ", " + std::to_string(passes) + " whole-text passes, input " + std::to_string(i);
+        const std::string origin = std::string(values.name) + ", " + (start == markup::Start::filing ? "filing from the first reference" : "by work") + ", input " + std::to_string(i);
         if (!agree(engine, judge, denseInput(random), origin)) break;
       }
     }
@@ -184,7 +184,7 @@ TEST(EntityDecoder, LargeDenseInputsMatchTheLiteralLoop) {
   for (const Values& values : madeUpValues()) {
     std::string input;
     while (input.size() < 40000) input += denseInput(random);
-    const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf, 0); };
+    const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf, markup::Start::filing); };
     const Decode judge = [&](std::string& text) { reference::decodeReferences(text, values.valueOf); };
     std::string fast = input;
     std::string slow = input;
