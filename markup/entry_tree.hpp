@@ -29,7 +29,8 @@ class EntryTree {
   // Levels of inner nodes above the leaves.
   std::size_t height() const { return height_; }
 
-  // Builds the tree from entries in order, leaves three quarters full.
+  // Builds the tree from entries in order, leaves full: most entries are only
+  // ever taken, and a leaf that an insertion meets splits in two.
   void assign(const std::vector<Entry>& entries) {
     leaves_.clear();
     inners_.clear();
@@ -39,7 +40,7 @@ class EntryTree {
     height_ = 0;
     size_ = entries.size();
     if (entries.empty()) return;
-    constexpr std::size_t kFill = kFanout * 3 / 4;
+    constexpr std::size_t kFill = kFanout;
     // Room for the leaves and inner nodes of the build and as many again.
     leaves_.reserve(2 * (entries.size() / kFill + 1));
     inners_.reserve(leaves_.capacity() / (kFill - 1) + 8);
