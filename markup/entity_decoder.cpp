@@ -138,6 +138,18 @@ class Decoder {
     return Entry{key.bytes, static_cast<std::uint32_t>(slot), key.length};
   }
 
+  // Whether the key of the "&" at `slot` takes in a slot at or after `from`:
+  // a key that ends by its own bytes before a replacement stays as it was
+  // filed. One cut short by the end of the text may have been longer.
+  bool keyReaches(std::size_t slot, std::size_t from) const {
+    Window slots{};
+    const std::size_t count = window(slot, kLongestReference, slots);
+    if (count < kLongestReference) return true;
+    std::array<char, kLongestReference> bytes{};
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = bytes_[slots[i]];
+    return slots[keyOf(bytes.data(), count).length] >= from;
+  }
+
   bool stillFiled(const Entry& entry) const {
     if (bytes_[entry.slot] != '&') return false;
     const Key key = currentKey(entry.slot);
@@ -268,8 +280,9 @@ class Decoder {
     refile(picks);
   }
 
-  // Files again every "&" whose window the replacements changed: those among
-  // the eight slots left before each value, and the "&" bytes of the values.
+  // Files again every "&" whose key the replacements changed: those among the
+  // eight slots left before each value whose keys reach it, and the "&" bytes
+  // of the values.
   void refile(const std::vector<Occurrence>& values) {
     std::vector<Entry>& batch = batch_;
     batch.clear();
@@ -284,7 +297,7 @@ class Decoder {
       }
       while (count > 0) {
         const std::size_t slot = before[--count];
-        if (bytes_[slot] == '&') batch.push_back(entryFor(slot));
+        if (bytes_[slot] == '&' && keyReaches(slot, value.first)) batch.push_back(entryFor(slot));
       }
       for (std::size_t slot = value.first; slot < value.last; ++slot) {
         if (bytes_[slot] == '&') batch.push_back(entryFor(slot));
