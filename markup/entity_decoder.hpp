@@ -2,11 +2,12 @@
 // taken one at a time from the front; each is replaced throughout the text,
 // first with its ";" and then without it, and the search for the next "&"
 // resumes one position after the place where the reference began, in the text
-// as it then is. Rescanning the whole text for every reference would make a
-// text of many references take time in the square of its length; here, after
-// the first few, the text keeps its storage, removed bytes are only marked,
-// and the copies of a reference are found through an index of the "&" bytes
-// by the bytes that follow them.
+// as it then is. A text of a few different references is decoded by those
+// whole-text passes; for one of many, rescanning the whole text for every
+// reference would take time in the square of its length, so the text keeps its
+// storage, removed bytes are only marked, and the copies of a reference are
+// found through an index of the "&" bytes by the bytes that follow them. The
+// work each way would take decides which.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +33,10 @@ enum class Start {
 // `valueOf`, within the limits of ReferenceValue. Each reference is replaced
 // either by two passes over the whole text or, once every "&" is filed in an
 // index, through the index; `start` chooses how the first ones are. Time
-// O(n log n); a text without "&" or without ";" is only scanned.
+// O(n log n); memory a bit per byte and about 32 bytes per "&" while the index
+// is built, none beyond the text for passes; a text without "&" or without
+// ";" is only scanned. A value longer than its reference may lay the text out
+// anew with two free bytes before every "&".
 void decodeReferences(std::string& text, ReferenceValue valueOf, Start start = Start::byWork);
 
 // The value of a character entity reference: a numeric one ("#" first) gives
