@@ -50,8 +50,8 @@ void sortBySlot(std::vector<Occurrence>& found) {
 // whose window starts with the pattern, and these are filed under the keys
 // from the pattern to the pattern followed by 0xFF bytes. A window changes
 // only when a byte in it is removed or rewritten, so after each replacement
-// the "&" slots among the eight before each occurrence, and the "&" bytes the
-// value writes, are filed again. An entry whose slot has since been filed
+// the "&" slots among the eight before each occurrence whose keys reach it,
+// and the "&" bytes the value writes, are filed again. An entry whose slot has since been filed
 // under another key is skipped when a search meets it, and goes with that
 // search or when the tree is built anew.
 class Decoder {
