@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -329,7 +331,10 @@ class Decoder {
   // count of slots left before it.
   void spread() {
     const std::size_t ampersands = static_cast<std::size_t>(std::count(bytes_, bytes_ + size_, '&'));
-    std::string spread(size_ - removed_ + kRoom * ampersands, '\0');
+    const std::size_t size = size_ - removed_ + kRoom * ampersands;
+    // Entries hold 32-bit slots: a layout past them is storage that cannot be had.
+    if (size > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    std::string spread(size, '\0');
     std::vector<std::size_t> room;
     room.reserve(kRoom * ampersands);
     std::size_t cursor = kNoSlot;

@@ -36,7 +36,8 @@ enum class Start {
 // O(n log n); memory a bit per byte and about 32 bytes per "&" while the index
 // is built, none beyond the text for passes; a text without "&" or without
 // ";" is only scanned. A value longer than its reference may lay the text out
-// anew with two free bytes before every "&".
+// anew with two free bytes before every "&"; std::bad_alloc when that layout
+// would pass 4 GiB, which only a text of over 1.4 GB can need.
 void decodeReferences(std::string& text, ReferenceValue valueOf, Start start = Start::byWork);
 
 // The value of a character entity reference: a numeric one ("#" first) gives
