@@ -1,5 +1,5 @@
 // Time of decodeEntities on texts of 4, 8, 16 and 32 MB that are made of
-// nothing but references, or of "&" that starts none: each doubling of the
+// nothing but references, of "&" that starts none, or of "&" alone: each doubling of the
 // input should take about twice as long, never the square.
 #include <benchmark/benchmark.h>
 
@@ -35,6 +35,16 @@ std::string ampersandsWithoutReferences(std::size_t size) {
   return filled(size, [](std::size_t) { return std::string("Tom & Jerry &c &abcdefgh; "); });
 }
 
+// "&", one of 36 letters and digits, ";": few different references, each
+// many times over, which whole-text passes take.
+std::string shortReferences(std::size_t size) {
+  static const std::string kNames = "abcdefghijklmnopqrstuvwxyz0123456789";
+  return filled(size, [](std::size_t i) { return std::string{'&', kNames[(i * 7 + i / 36) % 36], ';'}; });
+}
+
+// Nothing but "&".
+std::string ampersandsOnly(std::size_t size) { return std::string(size, '&'); }
+
 // "&amp;" over and over: one replacement turns the whole text into "&" bytes.
 std::string ampersandReferences(std::size_t size) {
   return filled(size, [](std::size_t) { return std::string("&amp;"); });
@@ -64,6 +74,8 @@ BENCHMARK(decode<numericReferences>) SIZES;
 BENCHMARK(decode<ampersandsWithoutReferences>) SIZES;
 BENCHMARK(decode<ampersandReferences>) SIZES;
 BENCHMARK(decode<ampersandRuns>) SIZES;
+BENCHMARK(decode<shortReferences>) SIZES;
+BENCHMARK(decode<ampersandsOnly>) SIZES;
 
 }  // namespace
 

@@ -98,6 +98,14 @@ def unknown_named_references():
         yield ("&q" + UNKNOWN_FIRST[first] + letters(rest, 4) + ";").encode()
 
 
+def short_references():
+    # "&", one of 36 letters and digits, ";": 36 different references, each
+    # over and over, in an order that does not repeat soon.
+    names = "abcdefghijklmnopqrstuvwxyz0123456789"
+    for number in itertools.count():
+        yield ("&" + names[(number * 7 + number // 36) % 36] + ";").encode()
+
+
 def runs_of_spaces(size):
     # Four "<" each followed by a quarter of the file in spaces.
     run = max(size // 4 - 5, 1)
@@ -119,6 +127,9 @@ FAMILIES = {
                      lambda size: numeric_references()),
     "unknown-named": ("distinct unknown named references &qdaaaa;&qdaaab;...", False,
                       lambda size: unknown_named_references()),
+    "short-refs": ("3-byte references of 36 names &a;&7;... over and over", False,
+                   lambda size: short_references()),
+    "amp-only": ("nothing but '&'", False, lambda size: itertools.repeat(b"&" * 4096)),
     "comments": ("<!-- x --> repeated", True,
                  lambda size: itertools.repeat(b"<!-- x -->")),
     "lt-spaces": ("'<' then a quarter of the file in spaces, four times", True, runs_of_spaces),

@@ -2,11 +2,12 @@
 // taken one at a time from the front; each is replaced throughout the text,
 // first with its ";" and then without it, and the search for the next "&"
 // resumes one position after the place where the reference began, in the text
-// as it then is. Rescanning the whole text for every reference would make a
-// text of many references take time in the square of its length; here, after
-// the first few, the text keeps its storage, removed bytes are only marked,
-// and the copies of a reference are found through an index of the "&" bytes
-// by the bytes that follow them.
+// as it then is. A text of a few different references is decoded by those
+// whole-text passes; for one of many, rescanning the whole text for every
+// reference would take time in the square of its length, so the text keeps its
+// storage, removed bytes are only marked, and the copies of a reference are
+// found through an index of the "&" bytes by the bytes that follow them. The
+// work each way would take decides which.
 #pragma once
 
 #include <cstddef>
@@ -16,21 +17,28 @@
 namespace markup {
 
 // What a reference stands for, given the byte after its "&" and its name (the
-// bytes after that one, through the ";"): one byte, or nothing to remove it.
+// bytes after that one, through the ";"): at most 6 bytes, and at most one and
+// a half times the length of the reference without its ";" ("&" counted),
+// rounded up; nothing removes the reference.
 using ReferenceValue = std::string (*)(char first, std::string_view name);
 
-// Whole-text replacements allowed, counted in passes over the text, before the
-// "&" bytes are filed: a few references cost less that way.
-inline constexpr std::size_t kWholeTextPasses = 8;
+// How the first references are replaced.
+enum class Start {
+  byWork,  // by whole-text passes while these cost less than filing every "&"
+  filing,  // by filing every "&" at the first reference
+};
 
 // Decodes the references of the text in place. A reference is "&", any byte,
 // then 0 to 6 bytes and the first ";" after them; its value comes from
-// `valueOf`, which must give at most one byte. The first references are
-// replaced by whole-text passes while these add up to at most
-// `wholeTextPasses` times the length of the text (0 files every "&" at the
-// first reference). Time O(n log n), memory a few bits per byte and a few
-// words per "&"; a text without "&" or without ";" is only scanned.
-void decodeReferences(std::string& text, ReferenceValue valueOf, std::size_t wholeTextPasses = kWholeTextPasses);
+// `valueOf`, within the limits of ReferenceValue. Each reference is replaced
+// either by two passes over the whole text or, once every "&" is filed in an
+// index, through the index; `start` chooses how the first ones are. Time
+// O(n log n); memory a bit per byte and about 32 bytes per "&" while the index
+// is built, none beyond the text for passes; a text without "&" or without
+// ";" is only scanned. A value longer than its reference may lay the text out
+// anew with two free bytes before every "&"; std::bad_alloc when that layout
+// would pass 4 GiB, which only a text of over 1.4 GB can need.
+void decodeReferences(std::string& text, ReferenceValue valueOf, Start start = Start::byWork);
 
 // The value of a character entity reference: a numeric one ("#" first) gives
 // the low byte of its code, the low 32 bits of its rounded number, and nothing

@@ -1,7 +1,8 @@
 // decodeEntities on any bytes, the same in place as the literal reference,
-// with the Windows-1252 values and with the UTF-8 ones; and the decoder with
-// every "&" filed in its index from the first reference on, which the
-// default keeps for texts with more references. UTF-8 input stays UTF-8. A short input
+// with the Windows-1252 values and with the UTF-8 ones; the decoder with every
+// "&" filed in its index from the first reference on, which the default keeps
+// for texts with more references; and both with made-up values up to the
+// longest allowed, which insert bytes. UTF-8 input stays UTF-8. A short input
 // is also decoded repeated to a few kilobytes, so that the index grows past
 // a few leaves and copies of one reference lie far apart.
 #include "fuzz.hpp"
@@ -9,6 +10,7 @@
 #include "markup/markup.hpp"
 #include "markup/utf8_values.hpp"
 #include "tests/reference/reference.hpp"
+#include "tests/reference/support.hpp"
 #include "text/utf8.hpp"
 
 namespace {
@@ -27,7 +29,7 @@ void compare(const std::string& input, markup::Encoding encoding) {
                     input, expected, decoded);
 
   std::string indexed = input;
-  markup::decodeReferences(indexed, utf8 ? markup::utf8EntityValue : markup::entityValue, 0);
+  markup::decodeReferences(indexed, utf8 ? markup::utf8EntityValue : markup::entityValue, markup::Start::filing);
   fuzz::expectEqual(utf8 ? "the index from the first reference in UTF-8 gives what the reference gives"
                          : "the index from the first reference gives what the reference gives",
                     input, expected, indexed);
@@ -39,6 +41,14 @@ void compare(const std::string& input, markup::Encoding encoding) {
 void compare(const std::string& input) {
   compare(input, markup::Encoding::windows1252);
   compare(input, markup::Encoding::utf8);
+
+  std::string longer = input;
+  reference::decodeReferences(longer, reference::mixedLongValue);
+  for (const markup::Start start : {markup::Start::byWork, markup::Start::filing}) {
+    std::string grown = input;
+    markup::decodeReferences(grown, reference::mixedLongValue, start);
+    fuzz::expectEqual("long made-up values give what the reference gives", input, longer, grown);
+  }
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 // with every "&" filed from the first reference on, so that the
 // index also meets the references that whole-text passes take otherwise.
 // decodeReferences is also driven with made-up values (every reference
-// becoming "&", ";" or nothing), which exercise the bookkeeping that the real
-// table rarely reaches. A difference is shrunk to the smallest input that
+// becoming "&", ";", nothing, or the longest value allowed), which exercise the
+// bookkeeping that the real table rarely reaches. A difference is shrunk to the smallest input that
 // still shows it and printed with its bytes escaped.
 #include "markup/entity_decoder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,23 +31,6 @@ namespace {
 using namespace std::string_literals;
 using Decode = std::function<void(std::string&)>;
 
-// The decoding loop on the text operations, with the value of a reference left
-// to the caller: the judge for the made-up values.
-void decodeLiterally(std::string& text, markup::ReferenceValue valueOf) {
-  std::int32_t pos = 1;
-  for (;;) {
-    const std::int32_t c = text::findText(pos, text, "&");
-    if (c == 0) return;
-    const std::int32_t d = text::findText(c + 2, text, ";");
-    pos = c + 1;
-    if (d == 0 || d > c + 8) continue;
-    const std::string ref = text::midText(text, c, d - c + 1);
-    const std::string value = valueOf(ref[1], std::string_view(ref).substr(2));
-    text::replaceAll(ref, value, text);
-    text::replaceAll(text::midText(ref, 1, text::lengthOf(ref) - 1), value, text);
-  }
-}
-
 struct Values {
   const char* name;
   markup::ReferenceValue valueOf;
@@ -54,9 +38,19 @@ struct Values {
 
 // Values that stress rewriting: a "&" that stays in place and takes part in
 // later matches, a ";" that can close later references, a removal that joins
-// the bytes on either side, and a mixture keyed on the reference's bytes.
+// the bytes on either side, and a mixture keyed on the reference's bytes. The
+// longest ones outgrow their references, so that replacements insert bytes.
 const std::vector<Values>& madeUpValues() {
   static const std::vector<Values> all = {
+      {"the longest allowed, of x", [](char, std::string_view name) { return std::string(reference::longestValue(name), 'x'); }},
+      {"the longest allowed of the bytes after the &, &, or nothing", reference::mixedLongValue},
+      {"the longest allowed ending in &, one byte or nothing, by the name's length",
+       [](char, std::string_view name) {
+         const std::size_t size = reference::longestValue(name);
+         return name.size() % 3 == 0 ? std::string(size - 1, '\xE2') + "&" : name.size() % 3 == 1 ? "y"s : ""s;
+       }},
+      {"three bytes after #, else the longest allowed of ;",
+       [](char first, std::string_view name) { return first == '#' ? "\xEF\xBF\xBD"s : std::string(reference::longestValue(name), ';'); }},
       {"every reference to &", [](char, std::string_view) { return "&"s; }},
       {"every reference removed", [](char, std::string_view) { return ""s; }},
       {"every reference to ;", [](char, std::string_view) { return ";"s; }},
@@ -141,12 +135,12 @@ const std::vector<Engine>& engines() {
   using markup::Encoding;
   static const std::vector<Engine> all = {
       {"decodeEntities", [](std::string& text) { markup::decodeEntities(text); }, referenceIn(Encoding::windows1252)},
-      {"filing from the first reference", [](std::string& text) { markup::decodeReferences(text, markup::entityValue, 0); },
+      {"filing from the first reference", [](std::string& text) { markup::decodeReferences(text, markup::entityValue, markup::Start::filing); },
        referenceIn(Encoding::windows1252)},
       {"decodeEntities in UTF-8", [](std::string& text) { markup::decodeEntities(text, Encoding::utf8); },
        referenceIn(Encoding::utf8)},
       {"filing from the first reference in UTF-8",
-       [](std::string& text) { markup::decodeReferences(text, markup::utf8EntityValue, 0); }, referenceIn(Encoding::utf8)},
+       [](std::string& text) { markup::decodeReferences(text, markup::utf8EntityValue, markup::Start::filing); }, referenceIn(Encoding::utf8)},
   };
   return all;
 }
@@ -167,12 +161,12 @@ TEST(EntityDecoder, DenseInputsMatchTheReference) {
 
 TEST(EntityDecoder, MadeUpValuesMatchTheLiteralLoop) {
   for (const Values& values : madeUpValues()) {
-    for (const std::size_t passes : {std::size_t{0}, markup::kWholeTextPasses}) {
-      const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf, passes); };
-      const Decode judge = [&](std::string& text) { decodeLiterally(text, values.valueOf); };
+    for (const markup::Start start : {markup::Start::filing, markup::Start::byWork}) {
+      const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf, start); };
+      const Decode judge = [&](std::string& text) { reference::decodeReferences(text, values.valueOf); };
       reference::Random random(0x76616C756573ULL);
       for (int i = 0; i < kInputs / 12; ++i) {
-        const std::string origin = std::string(values.name) + ", " + std::to_string(passes) + " whole-text passes, input " + std::to_string(i);
+        const std::string origin = std::string(values.name) + ", " + (start == markup::Start::filing ? "filing from the first reference" : "by work") + ", input " + std::to_string(i);
         if (!agree(engine, judge, denseInput(random), origin)) break;
       }
     }
@@ -207,8 +201,8 @@ TEST(EntityDecoder, LargeDenseInputsMatchTheLiteralLoop) {
   for (const Values& values : madeUpValues()) {
     std::string input;
     while (input.size() < 40000) input += denseInput(random);
-    const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf, 0); };
-    const Decode judge = [&](std::string& text) { decodeLiterally(text, values.valueOf); };
+    const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf, markup::Start::filing); };
+    const Decode judge = [&](std::string& text) { reference::decodeReferences(text, values.valueOf); };
     std::string fast = input;
     std::string slow = input;
     engine(fast);

@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "markup/html_entities.hpp"
 #include "tests/reference/reference.hpp"
@@ -100,8 +101,16 @@ std::string utf8Numeric(const std::string& name) {
 
 }  // namespace
 
-void decodeEntities(std::string& text, markup::Encoding encoding) {
+std::string entityValue(char first, std::string_view name) {
   loadEntitySuffixes();
+  if (first == '#') {
+    const auto low = static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(std::string(name))));
+    return text::charsOf({static_cast<std::int32_t>(low)});
+  }
+  return namedLookup(std::string(1, first), std::string(name));
+}
+
+void decodeReferences(std::string& text, ReferenceValue valueOf) {
   std::int32_t pos = 1;
   for (;;) {
     const std::int32_t c = text::findText(pos, text, "&");
@@ -113,20 +122,20 @@ void decodeEntities(std::string& text, markup::Encoding encoding) {
       continue;
     }
     const std::string name = text::midText(text, c + 2, d - (c + 2) + 1);
-    std::string r;
-    if (encoding == markup::Encoding::utf8) {
-      r = first == "#" ? utf8Numeric(name) : utf8Lookup(first, name);
-    } else if (first == "#") {
-      const auto low = static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(name)));
-      r = text::charsOf({static_cast<std::int32_t>(low)});
-    } else {
-      r = namedLookup(first, name);
-    }
+    const std::string r = valueOf(first[0], name);
     const std::string ref = text::midText(text, c, d - c + 1);
     text::replaceAll(ref, r, text);
     text::replaceAll(text::midText(ref, 1, text::lengthOf(ref) - 1), r, text);
     pos = c + 1;
   }
+}
+
+std::string utf8EntityValue(char first, std::string_view name) {
+  return first == '#' ? utf8Numeric(std::string(name)) : utf8Lookup(std::string(1, first), std::string(name));
+}
+
+void decodeEntities(std::string& text, markup::Encoding encoding) {
+  decodeReferences(text, encoding == markup::Encoding::utf8 ? utf8EntityValue : entityValue);
 }
 
 }  // namespace reference

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "markup/markup.hpp"
 
@@ -15,6 +16,19 @@ std::string stripMarkup(const std::string& text, markup::Encoding encoding = mar
 std::string removeSpans(const std::string& text, char opening, char closing);
 void collapseBlanks(std::string& text);
 void decodeEntities(std::string& text, markup::Encoding encoding = markup::Encoding::windows1252);
+
+// The value of a reference from the byte after its "&" and the rest of it
+// through the ";": what the fast engine's value function of the same shape
+// must give.
+using ReferenceValue = std::string (*)(char first, std::string_view name);
+
+// The decoding loop of decodeEntities with the values left to the caller, so
+// that the engine can be judged on other value functions too: the Windows-1252
+// one (entityValue), the UTF-8 one (utf8EntityValue) and made-up ones of any
+// allowed length.
+void decodeReferences(std::string& text, ReferenceValue valueOf);
+std::string entityValue(char first, std::string_view name);
+std::string utf8EntityValue(char first, std::string_view name);
 
 // The steps of stripMarkup between its guard and its entity step, with the
 // signatures of their counterparts in markup/steps.hpp.

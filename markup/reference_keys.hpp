@@ -1,0 +1,55 @@
+// The keys under which the entity decoder files each "&" of the text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace markup {
+
+// "&", the byte after it, up to six more and the ";".
+inline constexpr std::size_t kLongestReference = 9;
+
+// Where a "&" is filed: the bytes after it as far as any pattern that can match
+// there reaches, that is up to the first ";" from the third byte of the window
+// on, and at most eight. Packed big-endian and zero-padded, so that the order
+// of the numbers, with the byte count breaking ties, is the order of the texts.
+struct Key {
+  std::uint64_t bytes = 0;
+  std::uint8_t length = 0;
+};
+
+// `window` starts with "&" and has `size` bytes, at most kLongestReference.
+inline Key keyOf(const char* window, std::size_t size) {
+  Key key;
+  for (std::size_t i = 1; i < size; ++i) {
+    key.bytes |= std::uint64_t{static_cast<unsigned char>(window[i])} << (8 * (8 - i));
+    key.length = static_cast<std::uint8_t>(i);
+    if (i >= 2 && window[i] == ';') break;
+  }
+  return key;
+}
+
+// A "&" slot filed under its key.
+struct Entry {
+  std::uint64_t bytes;
+  std::uint32_t slot;
+  std::uint8_t length;
+};
+
+// The order of the keys.
+inline bool keyLess(const Entry& a, const Entry& b) {
+  return a.bytes != b.bytes ? a.bytes < b.bytes : a.length < b.length;
+}
+
+// The order of the keys, then of the slots.
+inline bool entryLess(const Entry& a, const Entry& b) {
+  if (a.bytes != b.bytes) return a.bytes < b.bytes;
+  if (a.length != b.length) return a.length < b.length;
+  return a.slot < b.slot;
+}
+
+inline bool sameEntry(const Entry& a, const Entry& b) {
+  return a.bytes == b.bytes && a.length == b.length && a.slot == b.slot;
+}
+
+}  // namespace markup
