@@ -373,9 +373,9 @@ TEST_F(ProgramTest, TypedNameIsCutTo255Characters) {
   SetCurrentDirectoryA(previous);
 
   const Outcome result = run(kPlain, "", {Answer::ok, name + std::string(45, 'x')});
-  // Found and counted; its output name is past the longest a name may be, so
-  // nothing is written.
-  expectReport(result, report(1, {name + ".txt"}), true);
+  // Found, but its output name is past the longest a name may be: nothing is
+  // written, so it is listed and not counted.
+  expectReport(result, report(0, {name + ".txt"}), true);
 }
 
 }  // namespace
