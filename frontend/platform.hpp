@@ -2,7 +2,9 @@
 // implementation library, unmarkify_platform: frontend/win32 (the Win32 API)
 // or frontend/posix; the driver's unit tests link a fake instead. Every
 // operation fails quietly with its empty or zero result: nothing is shown, no
-// exception leaves it, and the caller goes on without checking.
+// exception leaves it, and the caller may go on without checking. The reason
+// is noted all the same, for the driver to ask after a group of operations
+// (takeFailure) and have said (reportFailure).
 #pragma once
 
 #include <cstdint>

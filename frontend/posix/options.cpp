@@ -2,11 +2,11 @@
 // grouped, long ones abbreviated while they stay unambiguous, and the first
 // name ends the options.
 #include <getopt.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <strings.h>
 
 #include "frontend/posix/posix.hpp"
 
@@ -115,12 +115,9 @@ CommandLine parseCommandLine(int argc, char** argv, Program program) {
   }
   const bool afterDashes = ::optind > 1 && std::string(argv[::optind - 1]) == "--";
   line.names.assign(argv + ::optind, argv + argc);
-  if (!afterDashes) {
-    for (const std::string& name : line.names) {
-      if (name != "-") continue;
-      if (line.names.size() > 1) usageError("'-' must be the only name", program);
-      line.filter = true;
-    }
+  if (!afterDashes && std::find(line.names.begin(), line.names.end(), "-") != line.names.end()) {
+    if (line.names.size() > 1) usageError("'-' must be the only name", program);
+    line.filter = true;
   }
   return line;
 }
