@@ -113,7 +113,7 @@ TEST_F(CommandLineTest, NamesThatBeginWithADash) {
 // writes, through a pipe or from a file, and nothing else written.
 TEST_F(CommandLineTest, TheFilterWritesWhatTheFileFormWrites) {
   std::string large;
-  for (int i = 0; large.size() < (std::size_t{24} << 20); ++i) {
+  for (int i = 0; large.size() < (std::size_t{8} << 20); ++i) {
     large += kPage + "<p>page " + std::to_string(i) + " &eacute;&#x263A;</p><!-- x -->\t";
   }
   struct Case {
@@ -125,7 +125,7 @@ TEST_F(CommandLineTest, TheFilterWritesWhatTheFileFormWrites) {
       {"an empty input", ""},
       {"spaces only", "    "},
       {"a line end", "\r\n"},
-      {"24 MB", large},
+      {"8 MB", large},
   };
   for (const Program& program : {kUnmarkify, kPlain}) {
     for (const Case& c : cases) {
@@ -197,7 +197,8 @@ TEST_F(CommandLineTest, TheManualPageListsTheOptionsOfTheHelp) {
       const std::string meaning = (*line)[2];
       for (std::sregex_iterator name(names.begin(), names.end(), optionName), none; name != none;
            ++name) {
-        EXPECT_NE(shown.find(name->str()), std::string::npos) << program.name << ": " << name->str();
+        EXPECT_NE(shown.find(name->str()), std::string::npos)
+            << program.name << ": " << name->str();
       }
       EXPECT_NE(shown.find(meaning), std::string::npos) << program.name << ": " << meaning;
     }

@@ -352,6 +352,12 @@ TEST_F(ProgramsTest, TheNamesDecideTheStatusWhenTheReportCannotBeShown) {
   const Result failed = unmarkify({"page.html", "gone.html"}, options);
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err, "unmarkify: gone.html: No such file or directory\n");
+
+  Options closed;
+  closed.outputClosed = true;
+  EXPECT_EQ(unmarkify({"page.html"}, closed).status, 0);
+  EXPECT_EQ(unmarkify({"page.html", "gone.html"}, closed).status, 1);
+  EXPECT_EQ(readFile(at("page.html.txt")), stripped(kPage));
 }
 
 TEST_F(ProgramsTest, BothProgramsOnTheSamePage) {

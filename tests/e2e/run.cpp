@@ -70,13 +70,17 @@ Result run(const std::string& program, const std::vector<std::string>& arguments
     }
     if (options.outputToClosedPipe) {
       ::dup2(output[1], 1);
+    } else if (options.outputClosed) {
+      ::close(1);
     } else {
       ::dup2(openOrDie(outPath, O_WRONLY | O_CREAT | O_TRUNC), 1);
     }
     ::dup2(openOrDie(errPath, O_WRONLY | O_CREAT | O_TRUNC), 2);
     if (options.unprivileged) becomeNobody();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
     argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());
     _exit(127);

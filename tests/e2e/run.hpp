@@ -13,6 +13,7 @@ struct Options {
   std::string outputPath;              // standard output to this file instead of captured
   bool unprivileged = false;           // run as nobody when the tests run as root
   bool outputToClosedPipe = false;     // standard output a pipe that nobody reads
+  bool outputClosed = false;           // no standard output at all
 };
 
 struct Result {

@@ -47,7 +47,8 @@ TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreListedNotCounted) {
   e2e::writeFile(at("folder.html.txt/inside"), "inside");
   // Nobody reads this one: an open that waited for a reader would never end.
   ASSERT_EQ(::mkfifo(at("pipe.html.txt").c_str(), 0666), 0);
-  ASSERT_EQ(::chmod(at("pipe.html.txt").c_str(), 0666), 0);  // only the missing reader stands in the way
+  // Only the missing reader stands in the way, not the umask.
+  ASSERT_EQ(::chmod(at("pipe.html.txt").c_str(), 0666), 0);
   auto before = snapshot(folder());
   struct stat full {};
   ASSERT_EQ(::stat("/dev/full", &full), 0);
@@ -62,11 +63,12 @@ TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreListedNotCounted) {
   Strings outputs;
   for (const std::string& name : names) outputs.push_back(name + ".txt");
   EXPECT_EQ(outcome.report, reportOf(2, outputs)) << "only the texts written in full count";
-  EXPECT_EQ(outcome.errors, errorsOf(GetParam(), {{"full.html.txt", "No space left on device"},
-                                                  {"readonly.html.txt", "Permission denied"},
-                                                  {"held.html.txt", "Resource temporarily unavailable"},
-                                                  {"folder.html.txt", "Is a directory"},
-                                                  {"pipe.html.txt", "No such device or address"}}));
+  EXPECT_EQ(outcome.errors,
+            errorsOf(GetParam(), {{"full.html.txt", "No space left on device"},
+                                  {"readonly.html.txt", "Permission denied"},
+                                  {"held.html.txt", "Resource temporarily unavailable"},
+                                  {"folder.html.txt", "Is a directory"},
+                                  {"pipe.html.txt", "No such device or address"}}));
   EXPECT_EQ(e2e::readFile(at("a.html.txt")), stripped(pageNumber(0)));
   EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(6)));
   EXPECT_EQ(e2e::readFile(at("folder.html.txt/inside")), "inside");

@@ -72,7 +72,8 @@ std::string reportOf(int count, const Strings& outputNames);
 
 // What the program says on standard error for the failed names, in order:
 // "PROGRAM: NAME: REASON" for each pair of name and reason.
-std::string errorsOf(const Program& program, const std::vector<std::pair<std::string, std::string>>& failures);
+std::string errorsOf(const Program& program,
+                     const std::vector<std::pair<std::string, std::string>>& failures);
 
 // What a folder holds, name by name: the kind of each entry and, for plain
 // files, their bytes and modification time; for symbolic links, the target.

@@ -274,9 +274,11 @@ TEST_F(DriverTest, FailuresAreListedReportedAndNotCounted) {
   };
   const Case cases[] = {
       {"no match: the name as given", "dir/gone*.htm", "dir/gone*.htm: no match"},
-      {"an input that cannot be opened", "dir/locked.htm", "dir/locked.htm: cannot open dir/locked.htm"},
+      {"an input that cannot be opened", "dir/locked.htm",
+       "dir/locked.htm: cannot open dir/locked.htm"},
       {"2 GiB or more", "dir/big.htm", "dir/big.htm: file too large"},
-      {"an output that cannot be created", "dir/ro.htm", "dir/ro.htm.txt: cannot create dir/ro.htm.txt"},
+      {"an output that cannot be created", "dir/ro.htm",
+       "dir/ro.htm.txt: cannot create dir/ro.htm.txt"},
       {"an output written in part", "dir/full.htm", "dir/full.htm.txt: disk full"},
   };
   for (const Case& c : cases) {
