@@ -30,7 +30,7 @@ report=$(cd "$scratch/work" && "$bin/unmarkify" page.html)
 [ "$(cat "$scratch/work/page.html.txt")" = "Fish & chips" ] || fail "page.html.txt: $(cat "$scratch/work/page.html.txt")"
 [ "$(printf '<b>bold</b> &amp;' | "$bin/unmarkify-plain" -)" = "bold &amp;" ] || fail "filter"
 status=0
-"$bin/unmarkify" "$scratch/work/missing.html" >/dev/null 2>&1 || status=$?
+"$bin/unmarkify" "$scratch/work/missing.html" > "$scratch/report" 2> "$scratch/errors" || status=$?
 [ "$status" = 1 ] || fail "status $status for a missing file"
 
 # Errors fail the test; warnings and notes are shown.
