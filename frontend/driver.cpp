@@ -52,45 +52,64 @@ std::string takeEntry(const std::string& list, std::int32_t& next, std::int32_t&
 }
 
 // The whole file in one read. A file of 2 GiB or more does not fit in a text:
-// it reads as empty, and nothing is allocated for it.
-std::string readWhole(std::int16_t number) {
+// it reads as empty, nothing is allocated for it, and it is too large.
+std::string readWhole(std::int16_t number, bool& tooLarge) {
   const std::int64_t length = fileLength(number);
-  if (length < 0 || length > text::kMaxTextLength) return {};
+  tooLarge = length > text::kMaxTextLength;
+  if (length < 0 || tooLarge) return {};
   return readBytes(number, static_cast<std::int32_t>(length));
 }
 
-// Empty, or nothing but spaces (0x20): what is left when leading and trailing
-// spaces are trimmed is empty. Tested in place, since a content may be large.
-bool onlySpaces(const std::string& content) {
-  return std::all_of(content.begin(), content.end(), [](char byte) { return byte == ' '; });
-}
-
 // One entry: first match, read, list, and unless blank strip and write. Every
-// entry that gets here is listed, whether or not anything was found or written.
-void processEntry(std::string entry, StripStep strip, std::string& reportList,
+// entry that gets here is listed, whether or not anything was found or written;
+// only a file whose text was written in full is counted. Returns false when
+// the entry failed (no match, no read, no whole output), after reporting it
+// under the name that failed: as given when nothing matched, else the file's.
+bool processEntry(std::string entry, StripStep strip, std::string& reportList,
                   std::int32_t& count) {
   const std::string separator(1, directorySeparator());
   const std::string directoryPart = text::midText(entry, 1, text::findText(-1, entry, separator));
-  entry = text::concat(directoryPart, lookupFirstMatch(entry));
+  const std::string found = lookupFirstMatch(entry);
+  const std::string failedName = found.empty() ? entry : text::concat(directoryPart, found);
+  entry = text::concat(directoryPart, found);
   const std::string outputName = text::concat(entry, ".txt");
 
   openInputFile(entry, kInputNumber);
   reportList += text::charsOf({13});
   reportList += ' ';
   reportList += outputName;
-  std::string content = readWhole(kInputNumber);
+  bool tooLarge = false;
+  std::string content = readWhole(kInputNumber, tooLarge);
   closeFile(kInputNumber);
-  if (onlySpaces(content)) return;
+  std::string reason = takeFailure();
+  if (reason.empty() && tooLarge) reason = kFileTooLarge;
+  if (!reason.empty()) {
+    reportFailure(failedName, reason);
+    return false;
+  }
+  if (onlySpaces(content)) return true;
 
   openOutputFile(outputName, kOutputNumber);
   const std::string stripped = strip(content);
   std::string().swap(content);  // not needed any more: give its memory back before writing
   writeText(kOutputNumber, stripped);
   closeFile(kOutputNumber);
+  reason = takeFailure();
+  if (!reason.empty()) {
+    reportFailure(outputName, reason);
+    return false;
+  }
   ++count;
+  return true;
 }
 
 }  // namespace
+
+// What is left when leading and trailing spaces are trimmed is empty. Tested
+// in place, since a content may be large.
+bool onlySpaces(const std::string& content) {
+  return std::all_of(content.begin(), content.end(), [](char byte) { return byte == ' '; });
+}
 
 std::int32_t runBatch(StripStep strip) {
   std::string names = commandTail();
@@ -103,18 +122,19 @@ std::int32_t runBatch(StripStep strip) {
 
   std::string reportList;
   std::int32_t count = 0;
+  bool failed = false;
   std::int32_t next = 1;
   std::int32_t last = text::lengthOf(list);
   while (next <= last) {
     std::string entry = takeEntry(list, next, last);
     if (entry.empty()) break;  // an empty name ends the list
-    processEntry(std::move(entry), strip, reportList, count);
+    if (!processEntry(std::move(entry), strip, reportList, count)) failed = true;
   }
 
   showMessage(text::concat(text::concat(text::numberText(count), " files with tags stripped"),
                            reportList),
               0, kCaption);
-  return 0;
+  return exitCode(failed);
 }
 
 }  // namespace frontend

@@ -4,17 +4,26 @@
 #include <cstdint>
 #include <string>
 
-namespace frontend {
+#include "frontend/platform.hpp"
 
-// A program's stripping step: takes the content as read (it may rewrite it or
-// move it out; the driver does not look at it afterwards) and returns the text
-// to write.
-using StripStep = std::string (*)(std::string& content);
+namespace frontend {
 
 // Names from commandTail() or, when that is empty, from the prompt; each
 // matched file NAME is stripped into NAME.txt beside it, unless it holds
 // nothing but spaces, and one report lists every output name with the count
-// of files stripped. Always returns 0, the process exit code.
+// of files stripped. A name that matched nothing, could not be read or whose
+// output could not be written in full is listed, not counted, and reported
+// (reportFailure). The content is handed to the stripping step, which may
+// move it out: the driver does not look at it afterwards. Returns the process
+// exit code, exitCode(whether any name failed).
 std::int32_t runBatch(StripStep strip);
+
+// Whether a content is left alone: empty, or nothing but spaces (0x20); any
+// other byte, CR, LF and TAB included, makes it text.
+bool onlySpaces(const std::string& content);
+
+// The reason given for a file, or an input, of 2 GiB or more: its bytes do not
+// fit in a text.
+inline constexpr char kFileTooLarge[] = "file too large";
 
 }  // namespace frontend

@@ -2,7 +2,9 @@
 // implementation library, unmarkify_platform: frontend/win32 (the Win32 API)
 // or frontend/posix; the driver's unit tests link a fake instead. Every
 // operation fails quietly with its empty or zero result: nothing is shown, no
-// exception leaves it, and the caller goes on without checking.
+// exception leaves it, and the caller may go on without checking. The reason
+// is noted all the same, for the driver to ask after a group of operations
+// (takeFailure) and have said (reportFailure).
 #pragma once
 
 #include <cstdint>
@@ -10,11 +12,26 @@
 
 namespace frontend {
 
+// Which of the two programs is running, with its stripping step: the step
+// takes the content (it may rewrite it or move it out) and returns the text
+// to write.
+enum class Program { unmarkify, unmarkifyPlain };
+using StripStep = std::string (*)(std::string& content);
+
 // Start-up, called once before anything else: the floating-point environment
 // (text::initFloatingPoint), then whatever the platform keeps to answer
-// commandTail. Windows reads GetCommandLineA and ignores argc/argv; POSIX
-// keeps argv.
-void startUp(int argc, char** argv);
+// commandTail. Windows reads GetCommandLineA and ignores the rest. POSIX
+// reads the options first: --help, --version and a usage error (status 2)
+// end the process here, and so does the filter ("-" as the only name, the
+// whole of standard input stripped to standard output); else it keeps the
+// names.
+void startUp(int argc, char** argv, Program program, StripStep strip);
+
+// How character references are written (unmarkify only): as the input decides (UTF-8 when
+// the whole input is valid UTF-8, else Windows-1252 bytes), always UTF-8, or always
+// Windows-1252 bytes. Windows: always windows1252. POSIX: --encoding, default automatic.
+enum class Encoding { automatic, utf8, windows1252 };
+Encoding textEncoding();
 
 // The names given to the program: double-quoted names joined by one space, or
 // a single name with or without quotes; empty when none were given (the driver
@@ -27,12 +44,6 @@ std::string commandTail();
 // of a name (Windows "\", POSIX "/").
 bool namesUpperCased();
 char directorySeparator();
-
-// How character references are written (unmarkify only): as the input decides (UTF-8 when
-// the whole input is valid UTF-8, else Windows-1252 bytes), always UTF-8, or always
-// Windows-1252 bytes. Windows: always windows1252. POSIX: --encoding, default automatic.
-enum class Encoding { automatic, utf8, windows1252 };
-Encoding textEncoding();
 
 // A modal prompt showing the caption, the prompt text (lone CR bytes are line
 // breaks) and a one-line field holding the default text. Returns the confirmed
@@ -80,5 +91,19 @@ void writeText(std::int16_t number, const std::string& text);
 // An output disk file is cut at its current position; then the file is closed
 // and the number is free again. Numbers not open are ignored.
 void closeFile(std::int16_t number);
+
+// The reason, in the system's words, that the first lookup or file operation
+// to fail since the last call gave (a lookup that matches nothing fails);
+// empty text when none failed. Each call starts afresh. Operations on numbers
+// that are not open note nothing: the open before them failed already.
+std::string takeFailure();
+
+// Tells the user that a name could not be stripped, and why. POSIX: a line
+// "PROGRAM: NAME: REASON" on standard error; Windows: nothing.
+void reportFailure(const std::string& name, const std::string& reason);
+
+// The process exit code of a batch in which some name failed or none did.
+// POSIX: 1 or 0; Windows: always 0.
+std::int32_t exitCode(bool failed);
 
 }  // namespace frontend

@@ -33,6 +33,6 @@ std::string strip(std::string& content) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  frontend::startUp(argc, argv);
+  frontend::startUp(argc, argv, frontend::Program::unmarkify, strip);
   return frontend::runBatch(strip);
 }

@@ -14,6 +14,6 @@ std::string strip(std::string& content) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  frontend::startUp(argc, argv);
+  frontend::startUp(argc, argv, frontend::Program::unmarkifyPlain, strip);
   return frontend::runBatch(strip);
 }

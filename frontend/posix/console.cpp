@@ -9,22 +9,14 @@
 
 #include "frontend/platform.hpp"
 #include "frontend/posix/desktop.hpp"
+#include "frontend/posix/posix.hpp"
 
 namespace frontend {
 namespace {
 
-constexpr std::size_t kKeptBytes = 255;
+using posix::writeAll;
 
-// Every byte, retrying after a signal or a partial write; gives up quietly.
-void writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    done += static_cast<std::size_t>(written);
-  }
-}
+constexpr std::size_t kKeptBytes = 255;
 
 // Lone CR bytes separate the lines of the prompt and of the report.
 std::string withLineBreaks(std::string text) {

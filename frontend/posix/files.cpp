@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "frontend/platform.hpp"
+#include "frontend/posix/posix.hpp"
 
 namespace frontend {
 namespace {
@@ -30,6 +32,16 @@ struct OpenFile {
 // before it opens the next.
 std::map<std::int16_t, OpenFile> openFiles;
 
+// The first failure since takeFailure last ran, in the system's words: the
+// first one is the cause, what fails after it follows from it.
+std::string firstFailure;
+
+void noteFailure(const std::string& reason) {
+  if (firstFailure.empty()) firstFailure = reason;
+}
+
+void noteError(int error) { noteFailure(std::strerror(error)); }
+
 bool isHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
 bool hasWildcard(const std::string& name) {
@@ -39,11 +51,14 @@ bool hasWildcard(const std::string& name) {
 // The system would read such a name only up to its NUL: another file.
 bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
-// A regular file, or a symbolic link that leads to one. Asked of the file
-// system without opening it, so a FIFO or a device is never touched.
-bool isRegularFile(const std::string& path) {
+// Empty when the path is a regular file or a symbolic link that leads to one,
+// else why not. Asked of the file system without opening it, so a FIFO or a
+// device is never touched.
+std::string notRegularBecause(const std::string& path) {
   struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+  return S_ISREG(status.st_mode) ? std::string() : "not a regular file";
 }
 
 bool isRegularFile(int descriptor) {
@@ -81,13 +96,22 @@ struct CloseDirectory {
   void operator()(DIR* listing) const { ::closedir(listing); }
 };
 
+// Notes why a name or a number is refused, if it is.
 bool refused(const std::string& name, std::int16_t number) {
-  return name.empty() || name.size() > kMaxNameBytes || hasWildcard(name) || holdsNul(name) ||
-         number < 0 || openFiles.count(number) != 0;
+  if (name.empty()) {
+    noteError(ENOENT);
+  } else if (name.size() > kMaxNameBytes) {
+    noteError(ENAMETOOLONG);
+  } else if (hasWildcard(name) || holdsNul(name) || number < 0 || openFiles.count(number) != 0) {
+    noteError(EINVAL);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // Opens, creating a missing file, and takes the exclusive lock; -1 when
-// either fails. Non-blocking, so that neither a FIFO nor a device can hold
+// either fails, with errno saying why. Non-blocking, so that neither a FIFO nor a device can hold
 // the open up; no controlling terminal is ever taken on.
 int openLocked(const std::string& name, int access) {
   int descriptor;
@@ -96,7 +120,9 @@ int openLocked(const std::string& name, int access) {
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return -1;
   if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
     ::close(descriptor);
+    errno = error;
     return -1;
   }
   return descriptor;
@@ -109,7 +135,14 @@ int openLocked(const std::string& name, int access) {
 // wildcards is the file itself. Hidden names (a leading ".") never match, not
 // even when given exactly.
 std::string lookupFirstMatch(const std::string& pattern) {
-  if (pattern.empty() || pattern.size() > kMaxPatternBytes || holdsNul(pattern)) return {};
+  if (pattern.size() > kMaxPatternBytes) {
+    noteError(ENAMETOOLONG);
+    return {};
+  }
+  if (pattern.empty() || holdsNul(pattern)) {
+    noteError(ENOENT);
+    return {};
+  }
   const std::size_t separator = pattern.rfind('/');
   const std::string directory =
       separator == std::string::npos ? std::string() : pattern.substr(0, separator + 1);
@@ -117,17 +150,25 @@ std::string lookupFirstMatch(const std::string& pattern) {
   if (wanted.empty()) wanted.assign(1, '*');  // a directory stands for every file in it
 
   if (!hasWildcard(wanted)) {
-    return !isHidden(wanted) && isRegularFile(pattern) ? wanted : std::string();
+    const std::string problem = isHidden(wanted) ? "hidden file" : notRegularBecause(pattern);
+    if (problem.empty()) return wanted;
+    noteFailure(problem);
+    return {};
   }
   const std::unique_ptr<DIR, CloseDirectory> listing(
       ::opendir(directory.empty() ? "." : directory.c_str()));
-  if (!listing) return {};
+  if (!listing) {
+    noteError(errno);
+    return {};
+  }
   while (const dirent* entry = ::readdir(listing.get())) {
     const std::string name = entry->d_name;
-    if (!isHidden(name) && matchesWildcards(wanted, name) && isRegularFile(directory + name)) {
+    if (!isHidden(name) && matchesWildcards(wanted, name) &&
+        notRegularBecause(directory + name).empty()) {
       return name;
     }
   }
+  noteError(ENOENT);
   return {};
 }
 
@@ -137,8 +178,12 @@ void openInputFile(const std::string& name, std::int16_t number) {
   if (refused(name, number)) return;
   int descriptor = openLocked(name, O_RDWR);
   if (descriptor < 0) descriptor = openLocked(name, O_RDONLY);
-  if (descriptor < 0) return;
+  if (descriptor < 0) {
+    noteError(errno);
+    return;
+  }
   if (::lseek(descriptor, 0, SEEK_SET) != 0) {  // a FIFO or a socket cannot be positioned
+    noteError(errno);
     ::close(descriptor);
     return;
   }
@@ -150,9 +195,13 @@ void openInputFile(const std::string& name, std::int16_t number) {
 void openOutputFile(const std::string& name, std::int16_t number) {
   if (refused(name, number)) return;
   const int descriptor = openLocked(name, O_WRONLY);
-  if (descriptor < 0) return;
+  if (descriptor < 0) {
+    noteError(errno);
+    return;
+  }
   const bool regular = isRegularFile(descriptor);
   if (regular && (::lseek(descriptor, 0, SEEK_SET) != 0 || ::ftruncate(descriptor, 0) != 0)) {
+    noteError(errno);
     ::close(descriptor);
     return;
   }
@@ -163,7 +212,10 @@ std::int64_t fileLength(std::int16_t number) {
   const auto file = openFiles.find(number);
   if (file == openFiles.end() || !file->second.regular) return 0;
   struct stat status {};
-  if (::fstat(file->second.descriptor, &status) != 0) return 0;
+  if (::fstat(file->second.descriptor, &status) != 0) {
+    noteError(errno);
+    return 0;
+  }
   return status.st_size;
 }
 
@@ -178,13 +230,17 @@ std::string readBytes(std::int16_t number, std::int32_t count) {
   try {
     bytes.resize(static_cast<std::size_t>(count));
   } catch (const std::bad_alloc&) {
+    noteError(ENOMEM);
     return {};
   }
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t part = ::read(file->second.descriptor, bytes.data() + got, bytes.size() - got);
     if (part < 0 && errno == EINTR) continue;
-    if (part < 0) return {};
+    if (part < 0) {
+      noteError(errno);
+      return {};
+    }
     got += static_cast<std::size_t>(part);
     if (part == 0 || !file->second.regular) break;
   }
@@ -197,27 +253,29 @@ std::string readBytes(std::int16_t number, std::int32_t count) {
 void writeText(std::int16_t number, const std::string& text) {
   const auto file = openFiles.find(number);
   if (file == openFiles.end() || !file->second.output) return;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t part = ::write(file->second.descriptor, text.data() + done, text.size() - done);
-    if (part < 0 && errno == EINTR) continue;
-    if (part <= 0) return;
-    done += static_cast<std::size_t>(part);
-  }
+  if (const int error = posix::writeAll(file->second.descriptor, text)) noteError(error);
 }
 
-// Closing also releases the lock. A failed cut or close changes nothing for
-// the caller: the record goes all the same.
+// Closing also releases the lock; the record goes whether or not the cut and
+// the close succeed. An output's close may be where a full disk or a network
+// file system first says that the bytes did not arrive, so its failure counts.
 void closeFile(std::int16_t number) {
   const auto file = openFiles.find(number);
   if (file == openFiles.end()) return;
   const int descriptor = file->second.descriptor;
-  if (file->second.output && file->second.regular) {
+  const bool output = file->second.output;
+  if (output && file->second.regular) {
     const off_t position = ::lseek(descriptor, 0, SEEK_CUR);
-    [[maybe_unused]] const int cut = position < 0 ? -1 : ::ftruncate(descriptor, position);
+    if (position < 0 || ::ftruncate(descriptor, position) != 0) noteError(errno);
   }
-  ::close(descriptor);
+  if (::close(descriptor) != 0 && output) noteError(errno);
   openFiles.erase(file);
+}
+
+std::string takeFailure() {
+  std::string reason;
+  reason.swap(firstFailure);
+  return reason;
 }
 
 }  // namespace frontend

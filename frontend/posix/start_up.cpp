@@ -1,24 +1,31 @@
 // Start-up and the facts of the POSIX platform.
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "frontend/platform.hpp"
+#include "frontend/posix/posix.hpp"
 #include "text/numbers.hpp"
 
 namespace frontend {
 namespace {
 std::vector<std::string> arguments;
+Encoding encoding = Encoding::automatic;
 }  // namespace
 
-void startUp(int argc, char** argv) {
+void startUp(int argc, char** argv, Program program, StripStep strip) {
   text::initFloatingPoint();
   // A reader that goes away (a closed pipe on standard output, a FIFO given as
   // an output name) and a write past the file size limit must make the write
-  // fail, not end the process: the batch goes on and the exit code is 0.
+  // fail, not end the process: the batch goes on to its report and status.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  arguments.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  posix::setProgram(program);
+  posix::CommandLine line = posix::parseCommandLine(argc, argv, program);
+  encoding = line.encoding;
+  if (line.filter) std::exit(posix::runFilter(strip));
+  arguments = std::move(line.names);
 }
 
 // The shell has already split the command line, so each argument is one name:
@@ -41,6 +48,6 @@ char directorySeparator() { return '/'; }
 
 // Pages and terminals here are mostly UTF-8; a page that is not keeps to the
 // one encoding it has.
-Encoding textEncoding() { return Encoding::automatic; }
+Encoding textEncoding() { return encoding; }
 
 }  // namespace frontend

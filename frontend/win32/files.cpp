@@ -2,6 +2,7 @@
 // reads and exact writes, and the first-match lookup. Every failure is quiet:
 // the operation gives its empty or zero result and the caller goes on.
 #include <map>
+#include <string>
 #include <new>
 
 #include "frontend/platform.hpp"
@@ -42,6 +43,21 @@ struct OpenFile {
 // Keyed by file number; a number is open at most once.
 std::map<std::int16_t, OpenFile> openFiles;
 
+// The first failure since takeFailure last ran, in the system's words.
+std::string firstFailure;
+
+void noteError(DWORD error) {
+  if (!firstFailure.empty()) return;
+  char words[256] = {};
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                     0, words, sizeof words, nullptr);
+  firstFailure = length > 0 ? std::string(words, length) : "error " + std::to_string(error);
+  while (!firstFailure.empty() && (firstFailure.back() == '\r' || firstFailure.back() == '\n')) {
+    firstFailure.pop_back();
+  }
+}
+
 // The last successful search stays open until the next lookup.
 HANDLE searchHandle = INVALID_HANDLE_VALUE;
 
@@ -49,10 +65,15 @@ HANDLE searchHandle = INVALID_HANDLE_VALUE;
 // refused like a wildcard rather than opening a shorter one.
 bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
+// Notes why a name or a number is refused, if it is.
 bool acceptable(const std::string& name, std::int16_t number) {
-  return !name.empty() && name.size() <= kLongestName && !holdsNul(name) &&
-         name.find_first_of("*?") == std::string::npos && number >= 0 &&
-         !openFiles.contains(number);
+  if (!name.empty() && name.size() <= kLongestName && !holdsNul(name) &&
+      name.find_first_of("*?") == std::string::npos && number >= 0 &&
+      !openFiles.contains(number)) {
+    return true;
+  }
+  noteError(name.size() > kLongestName ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME);
+  return false;
 }
 
 HANDLE create(const std::string& name, DWORD access) {
@@ -75,6 +96,12 @@ void closeQuietly(HANDLE handle) {
   quietly([&] { return CloseHandle(handle); });
 }
 
+// For the calls that fail after a successful create: the handle goes again.
+void failAndClose(HANDLE handle) {
+  noteError(GetLastError());
+  closeQuietly(handle);
+}
+
 const OpenFile* openAs(std::int16_t number, Mode mode) {
   const auto found = openFiles.find(number);
   return found != openFiles.end() && found->second.mode == mode ? &found->second : nullptr;
@@ -87,17 +114,24 @@ std::string lookupFirstMatch(const std::string& pattern) {
     quietly([] { return FindClose(searchHandle); });
     searchHandle = INVALID_HANDLE_VALUE;
   }
-  if (pattern.size() > kLongestPattern || holdsNul(pattern)) return {};
+  if (pattern.size() > kLongestPattern || holdsNul(pattern)) {
+    noteError(pattern.size() > kLongestPattern ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME);
+    return {};
+  }
   std::string wanted = pattern;
   // A drive or a directory stands for every file in it.
   if (!wanted.empty() && (wanted.back() == ':' || wanted.back() == '\\')) wanted += "*.*";
 
   WIN32_FIND_DATAA entry{};
   const HANDLE search = quietly([&] { return FindFirstFileA(wanted.c_str(), &entry); });
-  if (search == INVALID_HANDLE_VALUE) return {};
+  if (search == INVALID_HANDLE_VALUE) {
+    noteError(GetLastError());
+    return {};
+  }
   while ((entry.dwFileAttributes & kNeverMatched) != 0) {
     if (!quietly([&] { return FindNextFileA(search, &entry); })) {
       quietly([&] { return FindClose(search); });
+      noteError(ERROR_FILE_NOT_FOUND);
       return {};
     }
   }
@@ -110,10 +144,13 @@ void openInputFile(const std::string& name, std::int16_t number) {
   HANDLE handle = create(name, GENERIC_READ | GENERIC_WRITE);
   // A read-only file still opens for reading.
   if (handle == INVALID_HANDLE_VALUE) handle = create(name, GENERIC_READ);
-  if (handle == INVALID_HANDLE_VALUE) return;
+  if (handle == INVALID_HANDLE_VALUE) {
+    noteError(GetLastError());
+    return;
+  }
   const bool disk = isDisk(handle);
   if (!rewind(handle)) {
-    closeQuietly(handle);
+    failAndClose(handle);
     return;
   }
   openFiles.emplace(number, OpenFile{handle, Mode::input, disk});
@@ -122,10 +159,13 @@ void openInputFile(const std::string& name, std::int16_t number) {
 void openOutputFile(const std::string& name, std::int16_t number) {
   if (!acceptable(name, number)) return;
   const HANDLE handle = create(name, GENERIC_WRITE);
-  if (handle == INVALID_HANDLE_VALUE) return;
+  if (handle == INVALID_HANDLE_VALUE) {
+    noteError(GetLastError());
+    return;
+  }
   const bool disk = isDisk(handle);
   if (disk && !(rewind(handle) && quietly([&] { return SetEndOfFile(handle); }))) {
-    closeQuietly(handle);
+    failAndClose(handle);
     return;
   }
   openFiles.emplace(number, OpenFile{handle, Mode::output, disk});
@@ -140,7 +180,10 @@ std::int64_t fileLength(std::int16_t number) {
     // A low half of all ones is a real size unless an error code says otherwise.
     SetLastError(NO_ERROR);
     const DWORD low = GetFileSize(handle, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return 0;
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) {
+      noteError(GetLastError());
+      return 0;
+    }
     return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low);
   });
 }
@@ -156,13 +199,17 @@ std::string readBytes(std::int16_t number, std::int32_t count) {
     win32::faultIn(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<std::size_t>(count));
   } catch (const std::bad_alloc&) {
+    noteError(ERROR_NOT_ENOUGH_MEMORY);
     return {};
   }
   DWORD arrived = 0;
   const BOOL read = quietly([&] {
     return ReadFile(file->handle, bytes.data(), static_cast<DWORD>(count), &arrived, nullptr);
   });
-  if (!read) return {};
+  if (!read) {
+    noteError(GetLastError());
+    return {};
+  }
   bytes.resize(arrived);
   return bytes;
 }
@@ -170,12 +217,17 @@ std::string readBytes(std::int16_t number, std::int32_t count) {
 void writeText(std::int16_t number, const std::string& text) {
   const OpenFile* file = openAs(number, Mode::output);
   if (file == nullptr || text.empty()) return;
-  // A short or failed write leaves what was written; nobody is told.
+  // A short or failed write leaves what was written.
   DWORD written = 0;
-  quietly([&] {
+  const BOOL wrote = quietly([&] {
     return WriteFile(file->handle, text.data(), static_cast<DWORD>(text.size()), &written,
                      nullptr);
   });
+  if (!wrote) {
+    noteError(GetLastError());
+  } else if (written < text.size()) {
+    noteError(ERROR_HANDLE_DISK_FULL);
+  }
 }
 
 void closeFile(std::int16_t number) {
@@ -183,9 +235,19 @@ void closeFile(std::int16_t number) {
   if (found == openFiles.end()) return;
   const OpenFile file = found->second;
   openFiles.erase(found);
-  // The file ends after the last byte written.
-  if (file.mode == Mode::output && file.disk) quietly([&] { return SetEndOfFile(file.handle); });
-  closeQuietly(file.handle);
+  // The file ends after the last byte written. An output whose cut or close
+  // fails may not hold its bytes: that is its failure.
+  const bool output = file.mode == Mode::output;
+  if (output && file.disk && !quietly([&] { return SetEndOfFile(file.handle); })) {
+    noteError(GetLastError());
+  }
+  if (!quietly([&] { return CloseHandle(file.handle); }) && output) noteError(GetLastError());
+}
+
+std::string takeFailure() {
+  std::string reason;
+  reason.swap(firstFailure);
+  return reason;
 }
 
 }  // namespace frontend

@@ -30,7 +30,9 @@ HINSTANCE moduleInstance() { return instance; }
 
 }  // namespace win32
 
-void startUp(int /*argc*/, char** /*argv*/) {
+// The command line is the system's own, read whole: there are no options and
+// no filter, so neither the arguments nor the program's step are needed here.
+void startUp(int /*argc*/, char** /*argv*/, Program /*program*/, StripStep /*strip*/) {
   text::initFloatingPoint();
   instance = GetModuleHandleA(nullptr);
   const char* commandLine = GetCommandLineA();
@@ -45,5 +47,10 @@ char directorySeparator() { return '\\'; }
 
 // The code page the programs were made for.
 Encoding textEncoding() { return Encoding::windows1252; }
+
+// Nothing is shown beyond the report box, and the exit code stays 0.
+void reportFailure(const std::string& /*name*/, const std::string& /*reason*/) {}
+
+std::int32_t exitCode(bool /*failed*/) { return 0; }
 
 }  // namespace frontend

@@ -362,11 +362,13 @@ class Windows(unittest.TestCase):
         self.assertLess(abs(extents.x + extents.width / 2 - 512), 20)
         self.assertLess(abs(extents.y + extents.height / 2 - 384), 30)
 
-    def assert_ended_quietly(self, run):
+    def assert_ended_quietly(self, run, failures=()):
+        """Nothing on standard output; on standard error one line per failed
+        name, and status 1 when there is any."""
         status, out, err = run.finish()
-        self.assertEqual(status, 0, err.decode(errors='replace')[-4000:])
+        self.assertEqual(status, 1 if failures else 0, err.decode(errors='replace')[-4000:])
         self.assertEqual(out, b'', 'the report went to standard output too')
-        self.assertEqual(err, b'')
+        self.assertEqual(err, b''.join(line.encode() + b'\n' for line in failures))
 
     # --- the tests
 
@@ -398,7 +400,7 @@ class Windows(unittest.TestCase):
             ('', 'ok', 'enter', report(0), {}),
             ('', 'enter', 'enter', report(0), {}),
             # Cut to 255 bytes: the name found, its output name too long to write.
-            (long_name + 'x' * 45, 'enter', 'enter', report(1, long_name + '.txt'), {}),
+            (long_name + 'x' * 45, 'enter', 'enter', report(0, long_name + '.txt'), {}),
             ('"page.html" "second page.html"', 'enter', 'enter',
              report(2, 'page.html.txt', 'second page.html.txt'),
              {'page.html.txt': STRIPPED, 'second page.html.txt': b'two'}),
@@ -411,7 +413,9 @@ class Windows(unittest.TestCase):
                 run = self.start()
                 self.answer_prompt(run, typed, how)
                 self.assertEqual(self.read_report(run, close), expected)
-                self.assert_ended_quietly(run)
+                too_long = typed.startswith(long_name)
+                self.assert_ended_quietly(
+                    run, ['unmarkify: %s.txt: File name too long' % long_name] if too_long else ())
                 for name, content in outputs.items():
                     self.assertEqual(self.scratch.read(name), content)
                 if not outputs:
@@ -424,7 +428,7 @@ class Windows(unittest.TestCase):
         self.assert_centred(self.frame(run, 'report'))
         self.assertEqual(self.read_report(run, 'close'),
                          report(2, 'page.html.txt', 'notes.html.txt', '.txt'))
-        self.assert_ended_quietly(run)
+        self.assert_ended_quietly(run, ['unmarkify-plain: missing.html: No such file or directory'])
         self.assertEqual(self.scratch.read('notes.html.txt'), b'n')
 
     def test_names_that_are_not_utf8(self):
@@ -517,7 +521,7 @@ class Windows(unittest.TestCase):
         time.sleep(0.3)  # the last paint
         DISPLAY.screenshot('report', self.window_id(run))
         self.key('Return')
-        self.assert_ended_quietly(run)
+        self.assert_ended_quietly(run, ['unmarkify: missing.html: No such file or directory'])
         for name in ('prompt', 'report', 'prompt-window', 'report-window'):
             colours = subprocess.run(
                 ['identify', '-format', '%k', os.path.join(ARGS.screenshots, name + '.png')],

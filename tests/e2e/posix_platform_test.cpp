@@ -297,7 +297,8 @@ TEST_F(PosixPlatformTest, CommandTailQuotesEveryArgument) {
     std::vector<std::string> copies = c.arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    frontend::startUp(static_cast<int>(copies.size()), argv.data());
+    frontend::startUp(static_cast<int>(copies.size()), argv.data(), frontend::Program::unmarkify,
+                      nullptr);
     EXPECT_EQ(frontend::commandTail(), c.tail);
   }
   EXPECT_FALSE(frontend::namesUpperCased());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/file.h>
@@ -20,10 +19,13 @@
 
 #include "markup/markup.hpp"
 #include "plain/plain.hpp"
+#include "run.hpp"
 #include "scratch.hpp"
 
 namespace {
 
+using e2e::Options;
+using e2e::Result;
 using e2e::exists;
 using e2e::readFile;
 using e2e::writeFile;
@@ -42,87 +44,6 @@ std::string stripped(const std::string& content) { return markup::stripMarkup(co
 std::string plainStripped(std::string content) {
   plain::removeSpansInPlace(content, '<', '>');
   return content;
-}
-
-struct Options {
-  const std::string* input = nullptr;  // standard input through a pipe; else /dev/null
-  bool unprivileged = false;           // run as nobody when the tests run as root
-  bool reportToClosedPipe = false;
-};
-
-struct Result {
-  std::string out;
-  std::string err;
-  int status = -1;  // the exit code; -1 when the program did not exit by itself
-  bool started = true;
-};
-
-// Waits for the child, killing it when it takes too long (a blocked read).
-int waitFor(pid_t child) {
-  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-  int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool runningAsRoot() { return ::geteuid() == 0; }
-
-// Gives up root for the user nobody, so that file permissions bind.
-void becomeNobody() {
-  if (!runningAsRoot()) return;
-  if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(126);
-}
-
-Result run(const std::string& program, const Strings& names, const std::string& folder,
-           const Options& options = {}) {
-  e2e::Scratch capture;
-  const std::string outPath = capture / "out";
-  const std::string errPath = capture / "err";
-  int input[2];
-  int report[2];
-  // Close-on-exec, so that the program holds no write end of its own input.
-  if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(report, O_CLOEXEC) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(folder.c_str()) != 0) _exit(127);
-    if (options.input) {
-      ::dup2(input[0], 0);
-    } else {
-      ::dup2(::open("/dev/null", O_RDONLY), 0);
-    }
-    if (options.reportToClosedPipe) {
-      ::dup2(report[1], 1);
-    } else {
-      ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-    }
-    ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-    if (options.unprivileged) becomeNobody();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& name : names) argv.push_back(const_cast<char*>(name.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  ::close(input[0]);
-  ::close(report[0]);  // nobody reads the report pipe
-  ::close(report[1]);
-  if (options.input) {
-    const ssize_t written = ::write(input[1], options.input->data(), options.input->size());
-    EXPECT_EQ(written, static_cast<ssize_t>(options.input->size()));
-  }
-  ::close(input[1]);
-  Result result;
-  result.status = waitFor(child);
-  result.out = readFile(outPath);
-  result.err = readFile(errPath);
-  return result;
 }
 
 // Runs the program without arguments on a pseudo-terminal, types `typed`
@@ -155,7 +76,7 @@ Result runOnTerminal(const std::string& program, const std::string& folder,
       typedYet = ::write(terminal, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
     }
   }
-  result.status = waitFor(child);
+  result.status = e2e::waitFor(child);
   ::close(terminal);
   for (std::size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 1);
   result.out = shown;
@@ -166,7 +87,7 @@ class ProgramsTest : public ::testing::Test {
  protected:
   std::string at(const std::string& name) const { return scratch_ / name; }
   Result unmarkify(const Strings& names, const Options& options = {}) const {
-    return run(kUnmarkify, names, scratch_.path(), options);
+    return e2e::run(kUnmarkify, names, scratch_.path(), options);
   }
 
   e2e::Scratch scratch_;
@@ -244,8 +165,14 @@ TEST_F(ProgramsTest, HiddenFilesFifosDirectoriesAndDevicesNeverMatch) {
   ASSERT_EQ(::mkfifo(at("pipe.html").c_str(), 0666), 0);
   ASSERT_EQ(::mkdir(at("dir.html").c_str(), 0777), 0);
   const Result result = unmarkify({".hidden.html", "pipe.html", "pipe*", "dir.html", "/dev/null"});
-  EXPECT_EQ(result.status, 0);  // the FIFO was never opened: nothing blocked
+  EXPECT_EQ(result.status, 1);  // the FIFO was never opened: nothing blocked
   EXPECT_EQ(result.out, "0 files with tags stripped\n .txt\n .txt\n .txt\n .txt\n /dev/.txt\n");
+  EXPECT_EQ(result.err,
+            "unmarkify: .hidden.html: hidden file\n"
+            "unmarkify: pipe.html: not a regular file\n"
+            "unmarkify: pipe*: No such file or directory\n"
+            "unmarkify: dir.html: Is a directory\n"
+            "unmarkify: /dev/null: not a regular file\n");
   EXPECT_EQ(e2e::namesIn(scratch_.path()), (Strings{".hidden.html", "dir.html", "pipe.html"}));
 }
 
@@ -262,7 +189,11 @@ TEST_F(ProgramsTest, SymbolicLinksCountWhenTheyLeadToAPlainFile) {
 TEST_F(ProgramsTest, AMissingNameIsListedAsItsDirectoryPartAndNotCounted) {
   ASSERT_EQ(::mkdir(at("sub").c_str(), 0777), 0);
   const Result result = unmarkify({"sub/missing.html", "missing.html"});
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "0 files with tags stripped\n sub/.txt\n .txt\n");
+  EXPECT_EQ(result.err,
+            "unmarkify: sub/missing.html: No such file or directory\n"
+            "unmarkify: missing.html: No such file or directory\n");
   EXPECT_EQ(e2e::namesIn(scratch_.path()), Strings{"sub"});
   EXPECT_EQ(e2e::namesIn(at("sub")), Strings{});
 }
@@ -272,6 +203,8 @@ TEST_F(ProgramsTest, SpacesOnlyAreLeftAloneButLineEndsAreText) {
   writeFile(at("empty.html"), "");
   writeFile(at("crlf.html"), "\r\n");
   const Result result = unmarkify({"spaces.html", "empty.html", "crlf.html"});
+  EXPECT_EQ(result.status, 0);  // a blank file is no failure
+  EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,
             "1 files with tags stripped\n spaces.html.txt\n empty.html.txt\n crlf.html.txt\n");
   EXPECT_FALSE(exists(at("spaces.html.txt")));
@@ -293,7 +226,7 @@ TEST_F(ProgramsTest, AnExistingOutputIsOverwritten) {
   EXPECT_EQ(readFile(at("page.html.txt")), stripped(kPage));
 }
 
-TEST_F(ProgramsTest, AnOutputThatCannotBeWrittenStillCounts) {
+TEST_F(ProgramsTest, AnOutputThatCannotBeWrittenIsListedNotCounted) {
   // Permissions do not stop root, so the program runs as nobody then.
   ASSERT_EQ(::chmod(scratch_.path().c_str(), 0777), 0);
   writeFile(at("page.html"), kPage);
@@ -304,8 +237,11 @@ TEST_F(ProgramsTest, AnOutputThatCannotBeWrittenStillCounts) {
   Options options;
   options.unprivileged = true;
   const Result result = unmarkify({"page.html", "dir.html"}, options);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "2 files with tags stripped\n page.html.txt\n dir.html.txt\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "0 files with tags stripped\n page.html.txt\n dir.html.txt\n");
+  EXPECT_EQ(result.err,
+            "unmarkify: page.html.txt: Permission denied\n"
+            "unmarkify: dir.html.txt: Is a directory\n");
   EXPECT_EQ(readFile(at("page.html.txt")), "old");
 }
 
@@ -330,7 +266,11 @@ TEST_F(ProgramsTest, AFileAnotherProcessHoldsIsNotOpened) {
   const Result result = unmarkify({"held.html", "page.html"});
   ::close(heldInput);
   ::close(heldOutput);
-  EXPECT_EQ(result.out, "1 files with tags stripped\n held.html.txt\n page.html.txt\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "0 files with tags stripped\n held.html.txt\n page.html.txt\n");
+  EXPECT_EQ(result.err,
+            "unmarkify: held.html: Resource temporarily unavailable\n"
+            "unmarkify: page.html.txt: Resource temporarily unavailable\n");
   EXPECT_FALSE(exists(at("held.html.txt")));
   EXPECT_EQ(readFile(at("page.html.txt")), "old");
 }
@@ -340,7 +280,9 @@ TEST_F(ProgramsTest, AFileOf2GiBIsListedAndLeftAlone) {
   ASSERT_EQ(::ftruncate(big, std::int64_t{1} << 31), 0);  // sparse: takes no room
   ::close(big);
   const Result result = unmarkify({"big.html"});
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "0 files with tags stripped\n big.html.txt\n");
+  EXPECT_EQ(result.err, "unmarkify: big.html: file too large\n");
   EXPECT_FALSE(exists(at("big.html.txt")));
 }
 
@@ -351,28 +293,32 @@ TEST_F(ProgramsTest, NamesFromStandardInput) {
     const char* title;
     std::string input;
     std::string report;
+    std::string errors;  // no prompt when the input is no terminal: failures only
   };
+  const std::string gone = "unmarkify: gone.html: No such file or directory\n";
   const Case cases[] = {
-      {"a line", "page.html\n", "1 files with tags stripped\n page.html.txt\n"},
-      {"without a line end", "page.html", "1 files with tags stripped\n page.html.txt\n"},
-      {"CR LF", "page.html\r\n", "1 files with tags stripped\n page.html.txt\n"},
+      {"a line", "page.html\n", "1 files with tags stripped\n page.html.txt\n", ""},
+      {"without a line end", "page.html", "1 files with tags stripped\n page.html.txt\n", ""},
+      {"CR LF", "page.html\r\n", "1 files with tags stripped\n page.html.txt\n", ""},
       {"quoted names", "\"page.html\" \"gone.html\"\n",
-       "1 files with tags stripped\n page.html.txt\n .txt\n"},
-      {"only the first line", "gone.html\npage.html\n", "0 files with tags stripped\n .txt\n"},
-      {"nothing", "", "0 files with tags stripped\n"},
-      {"an empty line", "\n", "0 files with tags stripped\n"},
+       "1 files with tags stripped\n page.html.txt\n .txt\n", gone},
+      {"only the first line", "gone.html\npage.html\n", "0 files with tags stripped\n .txt\n",
+       gone},
+      {"nothing", "", "0 files with tags stripped\n", ""},
+      {"an empty line", "\n", "0 files with tags stripped\n", ""},
       // The name found is 255 bytes long: its output name is too long to be
-      // written, but the file counts.
+      // written, so the file is not counted.
       {"the first 255 bytes", std::string(255, 'n') + "page.html\n",
-       "1 files with tags stripped\n " + std::string(255, 'n') + ".txt\n"},
+       "0 files with tags stripped\n " + std::string(255, 'n') + ".txt\n",
+       "unmarkify: " + std::string(255, 'n') + ".txt: File name too long\n"},
   };
   for (const Case& c : cases) {
     Options options;
     options.input = &c.input;
     const Result result = unmarkify({}, options);
-    EXPECT_EQ(result.status, 0) << c.title;
+    EXPECT_EQ(result.status, c.errors.empty() ? 0 : 1) << c.title;
     EXPECT_EQ(result.out, c.report) << c.title;
-    EXPECT_EQ(result.err, "") << c.title;  // no prompt when the input is no terminal
+    EXPECT_EQ(result.err, c.errors) << c.title;
   }
 }
 
@@ -407,17 +353,28 @@ TEST_F(ProgramsTest, PromptCancelledOnATerminal) {
   EXPECT_EQ(e2e::namesIn(scratch_.path()), Strings{"page.html"});
 }
 
-TEST_F(ProgramsTest, ExitCodeIsZeroWhenTheReportCannotBeShown) {
+// The report is no file's output: a standard output that is closed or that
+// nobody reads leaves the status to the names.
+TEST_F(ProgramsTest, TheNamesDecideTheStatusWhenTheReportCannotBeShown) {
   writeFile(at("page.html"), kPage);
   Options options;
-  options.reportToClosedPipe = true;
+  options.outputToClosedPipe = true;
   EXPECT_EQ(unmarkify({"page.html"}, options).status, 0);
+  EXPECT_EQ(readFile(at("page.html.txt")), stripped(kPage));
+  const Result failed = unmarkify({"page.html", "gone.html"}, options);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, "unmarkify: gone.html: No such file or directory\n");
+
+  Options closed;
+  closed.outputClosed = true;
+  EXPECT_EQ(unmarkify({"page.html"}, closed).status, 0);
+  EXPECT_EQ(unmarkify({"page.html", "gone.html"}, closed).status, 1);
   EXPECT_EQ(readFile(at("page.html.txt")), stripped(kPage));
 }
 
 TEST_F(ProgramsTest, BothProgramsOnTheSamePage) {
   writeFile(at("page.html"), kPage);
-  const Result plain = run(kUnmarkifyPlain, {"page.html"}, scratch_.path());
+  const Result plain = e2e::run(kUnmarkifyPlain, {"page.html"}, scratch_.path());
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(plain.out, "1 files with tags stripped\n page.html.txt\n");
   EXPECT_EQ(readFile(at("page.html.txt")), plainStripped(kPage));

@@ -1,7 +1,8 @@
 // Batches in which some files cannot be written or read: the batch goes on
 // past each of them, the report lists every name, the count says how many
-// contents were stripped, and no input file, nor anything an unwritable
-// output name leads to, is changed.
+// texts were written in full, each failure is said on standard error with the
+// system's reason, the exit status is 1, and no input file, nor anything an
+// unwritable output name leads to, is changed.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@ namespace {
 
 using faults::Program;
 using faults::Strings;
+using faults::errorsOf;
 using faults::programs;
 using faults::reportOf;
 using faults::snapshot;
@@ -28,7 +30,7 @@ std::string pageNumber(int n) { return kPage + "<b>page " + std::to_string(n) + 
 
 class FaultsTest : public faults::ProgramTest {};
 
-TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreCountedAndListed) {
+TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreListedNotCounted) {
   const Strings names = {"a.html",      "full.html", "readonly.html", "held.html",
                          "folder.html", "pipe.html", "z.html"};
   for (std::size_t i = 0; i < names.size(); ++i) e2e::writeFile(at(names[i]), pageNumber(static_cast<int>(i)));
@@ -45,6 +47,8 @@ TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreCountedAndListed) {
   e2e::writeFile(at("folder.html.txt/inside"), "inside");
   // Nobody reads this one: an open that waited for a reader would never end.
   ASSERT_EQ(::mkfifo(at("pipe.html.txt").c_str(), 0666), 0);
+  // Only the missing reader stands in the way, not the umask.
+  ASSERT_EQ(::chmod(at("pipe.html.txt").c_str(), 0666), 0);
   auto before = snapshot(folder());
   struct stat full {};
   ASSERT_EQ(::stat("/dev/full", &full), 0);
@@ -55,10 +59,16 @@ TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreCountedAndListed) {
   ::close(held);
 
   ASSERT_TRUE(outcome.finished) << "the run did not end: something blocked";
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.exitCode, 1);
   Strings outputs;
   for (const std::string& name : names) outputs.push_back(name + ".txt");
-  EXPECT_EQ(outcome.report, reportOf(7, outputs)) << "every content was stripped, written or not";
+  EXPECT_EQ(outcome.report, reportOf(2, outputs)) << "only the texts written in full count";
+  EXPECT_EQ(outcome.errors,
+            errorsOf(GetParam(), {{"full.html.txt", "No space left on device"},
+                                  {"readonly.html.txt", "Permission denied"},
+                                  {"held.html.txt", "Resource temporarily unavailable"},
+                                  {"folder.html.txt", "Is a directory"},
+                                  {"pipe.html.txt", "No such device or address"}}));
   EXPECT_EQ(e2e::readFile(at("a.html.txt")), stripped(pageNumber(0)));
   EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(6)));
   EXPECT_EQ(e2e::readFile(at("folder.html.txt/inside")), "inside");
@@ -77,8 +87,8 @@ TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreCountedAndListed) {
 
 // A write past the file size limit (RLIMIT_FSIZE) must not end the program
 // by its signal in the middle of the batch: the write fails like any other,
-// the bytes up to the limit stay, the file counts, the batch goes on and
-// the report comes.
+// the bytes up to the limit stay, the file is not counted, the batch goes on
+// and the report comes.
 TEST_P(FaultsTest, AnOutputPastTheFileSizeLimitEndsNothing) {
   constexpr std::size_t kLimit = 4096;
   const std::string big = "<p>" + std::string(3 * kLimit, 'x') + "</p>";
@@ -90,8 +100,9 @@ TEST_P(FaultsTest, AnOutputPastTheFileSizeLimitEndsNothing) {
       faults::run(GetParam(), {"big.html", "z.html"}, folder(), {.fileSize = kLimit});
 
   ASSERT_TRUE(outcome.finished) << "the program was ended by a signal";
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.report, reportOf(2, {"big.html.txt", "z.html.txt"}));
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.report, reportOf(1, {"big.html.txt", "z.html.txt"}));
+  EXPECT_EQ(outcome.errors, errorsOf(GetParam(), {{"big.html.txt", "File too large"}}));
   EXPECT_EQ(e2e::readFile(at("big.html.txt")), stripped(big).substr(0, kLimit));
   EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(1)));
   auto after = snapshot(folder());
@@ -130,13 +141,24 @@ TEST_P(FaultsTest, InputsThatCannotBeReadAreListedAndLeftAlone) {
   ::close(holder);
 
   ASSERT_TRUE(outcome.finished) << "the run did not end: something blocked";
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.exitCode, 1);
   // A file that is found but cannot be opened keeps its name in the report;
   // a name that matches no plain file is listed as its directory part.
   const Strings outputs = {"a.html.txt", "locked.html.txt", "secret.html.txt", ".txt", ".txt",
                            ".txt",       "fifos/.txt",      ".txt",            ".txt", ".txt",
                            "z.html.txt"};
   EXPECT_EQ(outcome.report, reportOf(2, outputs));
+  // Named as given when nothing matched, else as found.
+  EXPECT_EQ(outcome.errors,
+            errorsOf(GetParam(), {{"locked.html", "Resource temporarily unavailable"},
+                                  {"secret.html", "Permission denied"},
+                                  {"folder.html", "Is a directory"},
+                                  {"pipe.html", "not a regular file"},
+                                  {"pipe*", "No such file or directory"},
+                                  {"fifos/", "No such file or directory"},
+                                  {"zero.html", "not a regular file"},
+                                  {"loop.html", "Too many levels of symbolic links"},
+                                  {"dangling.html", "No such file or directory"}}));
   EXPECT_EQ(e2e::readFile(at("a.html.txt")), stripped(pageNumber(1)));
   EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(4)));
   auto after = snapshot(folder());

@@ -44,8 +44,12 @@ TEST_P(LimitsTest, FilesOf2GiBAndMoreAreListedNotReadAndNotCounted) {
   const faults::Outcome outcome = faults::run(GetParam(), names, folder());
 
   ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.report,
             reportOf(2, {"a.html.txt", big[0] + ".txt", big[1] + ".txt", big[2] + ".txt", "z.html.txt"}));
+  EXPECT_EQ(outcome.errors, faults::errorsOf(GetParam(), {{big[0], "file too large"},
+                                                          {big[1], "file too large"},
+                                                          {big[2], "file too large"}}));
   for (const std::string& name : big) EXPECT_FALSE(e2e::exists(at(name + ".txt"))) << name;
   EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(kPage));
   auto after = snapshot(folder());
@@ -60,7 +64,7 @@ TEST_P(LimitsTest, FilesOf2GiBAndMoreAreListedNotReadAndNotCounted) {
 // Names are measured whole, directory part included: a name of up to 255
 // bytes opens, a pattern of up to 256 bytes is looked up. A file name of 252
 // bytes or more has an output name over 255 bytes, which cannot be written:
-// it counts all the same.
+// it is listed and not counted.
 TEST_P(LimitsTest, NamesAtAndPastTheLimits) {
   ASSERT_EQ(::mkdir(at("sub").c_str(), 0755), 0);
   const std::string name251(251, 'a');
@@ -82,9 +86,22 @@ TEST_P(LimitsTest, NamesAtAndPastTheLimits) {
   const faults::Outcome outcome = faults::run(GetParam(), names, folder());
 
   ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.report,
-            reportOf(4, {name251 + ".txt", name252 + ".txt", name255 + ".txt", sub252 + ".txt",
+            reportOf(2, {name251 + ".txt", name252 + ".txt", name255 + ".txt", sub252 + ".txt",
                          "sub/.txt", ".txt", ".txt", ".txt", "sub/.txt", ".txt", "z.html.txt"}));
+  const std::string tooLong = "File name too long";
+  const std::string noMatch = "No such file or directory";
+  EXPECT_EQ(outcome.errors,
+            faults::errorsOf(GetParam(), {{name252 + ".txt", tooLong},
+                                          {name255 + ".txt", tooLong},
+                                          {sub252, tooLong},
+                                          {sub253, tooLong},
+                                          {std::string(256, 'f'), tooLong},
+                                          {std::string(300, 'g'), tooLong},
+                                          {"*.none", noMatch},
+                                          {"sub/??????.x", noMatch},
+                                          {"[abc]*", noMatch}}));
   EXPECT_EQ(e2e::readFile(at(name251 + ".txt")), stripped(kPage)) << "an output name of 255 bytes";
   EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(kPage));
   auto after = snapshot(folder());
@@ -151,9 +168,11 @@ TEST_P(LimitsTest, MemoryThatRunsOut) {
       faults::run(GetParam(), names, folder(), {.addressSpace = 256 * kMegabyte});
 
   ASSERT_TRUE(outcome.finished);
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.report,
             reportOf(3, {"a.html.txt", "tight.html.txt", "too-big.html.txt", "z.html.txt"}));
+  EXPECT_EQ(outcome.errors,
+            faults::errorsOf(GetParam(), {{"too-big.html", "Cannot allocate memory"}}));
   EXPECT_TRUE(e2e::exists(at("tight.html.txt")));
   EXPECT_FALSE(e2e::exists(at("too-big.html.txt")));
   EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(kPage));

@@ -46,6 +46,7 @@ Outcome run(const Program& program, const Strings& names, const std::string& fol
             const Options& options) {
   e2e::Scratch capture;
   const std::string reportPath = capture / "report";
+  const std::string errorsPath = capture / "errors";
   if (options.unprivileged && runningAsRoot()) ::chmod(folder.c_str(), 0777);
   std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
   for (const std::string& name : names) argv.push_back(const_cast<char*>(name.c_str()));
@@ -56,6 +57,7 @@ Outcome run(const Program& program, const Strings& names, const std::string& fol
     if (::chdir(folder.c_str()) != 0) _exit(127);
     ::dup2(::open("/dev/null", O_RDONLY), 0);
     ::dup2(::open(reportPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+    ::dup2(::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
     if (options.addressSpace != 0) {
       const rlimit limit{options.addressSpace, options.addressSpace};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
@@ -86,6 +88,7 @@ Outcome run(const Program& program, const Strings& names, const std::string& fol
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.peakKilobytes = usage.ru_maxrss;
   outcome.report = e2e::readFile(reportPath);
+  outcome.errors = e2e::readFile(errorsPath);
   return outcome;
 }
 
@@ -93,6 +96,15 @@ std::string reportOf(int count, const Strings& outputNames) {
   std::string report = std::to_string(count) + " files with tags stripped\n";
   for (const std::string& name : outputNames) report += " " + name + "\n";
   return report;
+}
+
+std::string errorsOf(const Program& program,
+                     const std::vector<std::pair<std::string, std::string>>& failures) {
+  std::string errors;
+  for (const auto& [name, reason] : failures) {
+    errors += std::string(program.name) + ": " + name + ": " + reason + "\n";
+  }
+  return errors;
 }
 
 std::map<std::string, Entry> snapshot(const std::string& folder) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/scratch.hpp"
@@ -43,6 +44,7 @@ class ProgramTest : public ::testing::TestWithParam<Program> {
 
 struct Outcome {
   std::string report;     // standard output, line ends as written
+  std::string errors;     // standard error
   bool finished = false;  // exited by itself before the time limit
   int exitCode = -1;
   long peakKilobytes = 0;  // peak resident size of the program alone
@@ -67,6 +69,11 @@ Outcome run(const Program& program, const Strings& names, const std::string& fol
 
 // The report a batch should give: the count line and one line per output name.
 std::string reportOf(int count, const Strings& outputNames);
+
+// What the program says on standard error for the failed names, in order:
+// "PROGRAM: NAME: REASON" for each pair of name and reason.
+std::string errorsOf(const Program& program,
+                     const std::vector<std::pair<std::string, std::string>>& failures);
 
 // What a folder holds, name by name: the kind of each entry and, for plain
 // files, their bytes and modification time; for symbolic links, the target.

@@ -28,8 +28,8 @@ class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override { fake::platform() = {}; }
   static fake::Platform& system() { return fake::platform(); }
-  static void run(frontend::StripStep strip = bracketed) {
-    EXPECT_EQ(frontend::runBatch(strip), 0);
+  static std::int32_t run(frontend::StripStep strip = bracketed) {
+    return frontend::runBatch(strip);
   }
 };
 
@@ -263,14 +263,55 @@ TEST_F(DriverTest, FilesOf2GiBOrMoreReadAsEmptyWithoutAReadCall) {
   }
 }
 
-TEST_F(DriverTest, UnwritableOutputStillCounts) {
-  system().commandTail = "p.htm";
-  system().matches["p.htm"] = "p.htm";
-  system().files["p.htm"] = "abc";
-  system().unwritable.insert("p.htm.txt");
-  run();
-  EXPECT_EQ(system().message, "1 files with tags stripped\r p.htm.txt");
-  EXPECT_TRUE(system().written.empty());
+// Each kind of failure beside a page that is stripped and one that is blank:
+// the failed name is listed, not counted, and reported once with the reason
+// the platform gave; the batch goes on and the exit code says that one failed.
+TEST_F(DriverTest, FailuresAreListedReportedAndNotCounted) {
+  struct Case {
+    const char* title;
+    std::string name;
+    std::string failure;  // as reported: "NAME: REASON"
+  };
+  const Case cases[] = {
+      {"no match: the name as given", "dir/gone*.htm", "dir/gone*.htm: no match"},
+      {"an input that cannot be opened", "dir/locked.htm",
+       "dir/locked.htm: cannot open dir/locked.htm"},
+      {"2 GiB or more", "dir/big.htm", "dir/big.htm: file too large"},
+      {"an output that cannot be created", "dir/ro.htm",
+       "dir/ro.htm.txt: cannot create dir/ro.htm.txt"},
+      {"an output written in part", "dir/full.htm", "dir/full.htm.txt: disk full"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    system().commandTail = "\"page.htm\" \"" + c.name + "\" \"blank.htm\"";
+    for (const char* name : {"page.htm", "blank.htm", "locked.htm", "big.htm", "ro.htm",
+                             "full.htm"}) {
+      system().matches[name] = name;
+      system().matches[std::string("dir/") + name] = name;
+    }
+    system().files = {{"page.htm", "abc"}, {"blank.htm", "  "}, {"dir/big.htm", "abc"},
+                      {"dir/ro.htm", "abc"}, {"dir/full.htm", "abcd"}};
+    system().lengths["dir/big.htm"] = 2147483648;
+    system().unwritable.insert("dir/ro.htm.txt");
+    system().shortWrites.insert("dir/full.htm.txt");
+    EXPECT_EQ(run(), 1) << c.title;
+    EXPECT_TRUE(system().exitFailed) << c.title;
+    EXPECT_EQ(system().failures, Strings{c.failure}) << c.title;
+    const std::string listed = c.name.find('*') != std::string::npos ? "dir/" : c.name;
+    EXPECT_EQ(system().message, "1 files with tags stripped\r page.htm.txt\r " + listed +
+                                    ".txt\r blank.htm.txt")
+        << c.title;
+    EXPECT_EQ(system().written["page.htm.txt"], "[abc]") << c.title;
+  }
+}
+
+TEST_F(DriverTest, ARunWithoutFailuresExitsWithZero) {
+  system().commandTail = R"("p.htm" "b.htm")";
+  system().matches = {{"p.htm", "p.htm"}, {"b.htm", "b.htm"}};
+  system().files = {{"p.htm", "abc"}, {"b.htm", " "}};
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(system().exitFailed);
+  EXPECT_TRUE(system().failures.empty());
 }
 
 TEST_F(DriverTest, WritesWhatAnInPlaceStepLeavesInTheContent) {

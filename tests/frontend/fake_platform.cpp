@@ -43,6 +43,11 @@ std::map<std::int16_t, OpenFile>& openFiles() {
 
 void record(const std::string& call) { platform().calls.push_back(call); }
 
+// The first failure since the last takeFailure is the one handed over.
+void fail(const std::string& reason) {
+  if (platform().failure.empty()) platform().failure = reason;
+}
+
 }  // namespace
 }  // namespace fake
 
@@ -50,13 +55,14 @@ namespace frontend {
 
 using fake::openFiles;
 using fake::platform;
+using fake::fail;
 using fake::record;
 
-void startUp(int, char**) {}
+void startUp(int, char**, Program, StripStep) {}
+Encoding textEncoding() { return Encoding::windows1252; }
 std::string commandTail() { return platform().commandTail; }
 bool namesUpperCased() { return platform().upperCased; }
 char directorySeparator() { return platform().separator; }
-Encoding textEncoding() { return Encoding::windows1252; }
 
 std::string promptForText(const std::string& prompt, const std::string& caption,
                           const std::string& defaultText, std::int16_t x, std::int16_t y) {
@@ -81,13 +87,19 @@ std::string lookupFirstMatch(const std::string& pattern) {
   record("lookup " + pattern);
   platform().lookups.push_back(pattern);
   const auto match = platform().matches.find(pattern);
-  return match == platform().matches.end() ? std::string() : match->second;
+  if (match == platform().matches.end()) {
+    fail("no match");
+    return {};
+  }
+  return match->second;
 }
 
 void openInputFile(const std::string& name, std::int16_t number) {
   record("openInput " + name + " " + std::to_string(number));
   if (platform().files.count(name) != 0 && openFiles().count(number) == 0) {
     openFiles()[number] = {name, false};
+  } else {
+    fail("cannot open " + name);
   }
 }
 
@@ -96,6 +108,8 @@ void openOutputFile(const std::string& name, std::int16_t number) {
   if (platform().unwritable.count(name) == 0 && openFiles().count(number) == 0) {
     openFiles()[number] = {name, true};
     platform().written[name].clear();
+  } else {
+    fail("cannot create " + name);
   }
 }
 
@@ -120,12 +134,32 @@ void writeText(std::int16_t number, const std::string& text) {
   record("write " + std::to_string(number) + " " + text);
   const auto file = openFiles().find(number);
   if (file == openFiles().end() || !file->second.output) return;
+  if (platform().shortWrites.count(file->second.name) != 0) {
+    platform().written[file->second.name] += text.substr(0, text.size() / 2);
+    fail("disk full");
+    return;
+  }
   platform().written[file->second.name] += text;
 }
 
 void closeFile(std::int16_t number) {
   record("close " + std::to_string(number));
   openFiles().erase(number);
+}
+
+std::string takeFailure() {
+  std::string reason;
+  reason.swap(platform().failure);
+  return reason;
+}
+
+void reportFailure(const std::string& name, const std::string& reason) {
+  platform().failures.push_back(name + ": " + reason);
+}
+
+std::int32_t exitCode(bool failed) {
+  platform().exitFailed = failed;
+  return failed ? 1 : 0;
 }
 
 }  // namespace frontend

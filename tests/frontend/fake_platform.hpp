@@ -21,6 +21,7 @@ struct Platform {
   std::map<std::string, std::string> files;     // name -> content; others cannot be opened
   std::map<std::string, std::int64_t> lengths;  // name -> length reported instead of the size
   std::set<std::string> unwritable;             // output names that cannot be opened
+  std::set<std::string> shortWrites;            // output names that take only half a write
 
   // What the driver did, one line per call: "lookup NAME", "openInput NAME 1",
   // "fileLength 1", "readBytes 1 COUNT", "close 1", "openOutput NAME 2",
@@ -32,6 +33,9 @@ struct Platform {
   std::int16_t promptX = 0, promptY = 0;
   std::string message, messageCaption;
   std::int32_t messageStyle = -1;
+  std::string failure;                 // the note takeFailure hands over next
+  std::vector<std::string> failures;   // "NAME: REASON" for every reportFailure
+  bool exitFailed = false;             // what exitCode was told
 };
 
 // The one instance the platform functions use; a test assigns a fresh one.

@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string report;
   std::map<std::string, std::string> written;
   std::int32_t count = 0;
+  std::int32_t unmatched = 0;
   for (const std::string& entry : entries) {
     std::string found = text::midText(entry, 1, text::findText(-1, entry, separator));
     const auto match = system.matches.find(entry);
@@ -66,11 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         written[found + ".txt"] = content;
         ++count;
       }
+    } else {
+      ++unmatched;
     }
     report += "\r " + found + ".txt";
   }
 
-  fuzz::expect(frontend::runBatch(strippedAsIs) == 0, "runBatch returns 0", input);
+  fuzz::expect(frontend::runBatch(strippedAsIs) == (unmatched > 0 ? 1 : 0),
+               "runBatch returns 1 when a name matched nothing, else 0", input);
+  fuzz::expect(system.failures.size() == static_cast<std::size_t>(unmatched),
+               "every name that matched nothing is reported once", input);
   std::string looked;
   for (const std::string& pattern : system.lookups) looked += pattern + '\n';
   std::string expectedLooked;

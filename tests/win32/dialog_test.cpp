@@ -145,7 +145,7 @@ std::string runPrompt(const std::function<void(HWND)>& act, const std::string& d
 
 class PromptTest : public testing::Test {
  protected:
-  void SetUp() override { frontend::startUp(0, nullptr); }
+  void SetUp() override { frontend::startUp(0, nullptr, frontend::Program::unmarkify, nullptr); }
 };
 
 TEST_F(PromptTest, ShowsCaptionLabelFieldAndButtons) {

@@ -236,13 +236,24 @@ TEST_F(ProgramTest, InputHeldByAnotherProgramIsListedNotCounted) {
   EXPECT_FALSE(has("held.htm.txt"));
 }
 
-TEST_F(ProgramTest, ReadOnlyOutputCountsButKeepsItsBytes) {
-  put("page.htm", kPage);
-  put("page.htm.txt", "older text");
-  ASSERT_TRUE(win32test::makeReadOnly(dir + "page.htm.txt"));
-  const Outcome result = run(kUnmarkify, dir + "page.htm");
-  expectReport(result, report(1, {upperDir + "page.htm.txt"}));
-  EXPECT_EQ(get("page.htm.txt"), "older text");
+// An output that cannot be written loses the text: listed, not counted, its
+// old bytes kept, and the other names of the run go on as usual.
+TEST_F(ProgramTest, OutputsThatCannotBeWrittenAreListedNotCounted) {
+  for (const char* name : {"page.htm", "held.htm", "readonly.htm"}) put(name, kPage);
+  put("held.htm.txt", "held text");
+  put("readonly.htm.txt", "older text");
+  ASSERT_TRUE(win32test::makeReadOnly(dir + "readonly.htm.txt"));
+  const HANDLE holder = CreateFileA((dir + "held.htm.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const Outcome result = run(kUnmarkify, "\"" + dir + "held.htm\" \"" + dir + "readonly.htm\" \"" +
+                                             dir + "page.htm\"");
+  CloseHandle(holder);
+  expectReport(result, report(1, {upperDir + "held.htm.txt", upperDir + "readonly.htm.txt",
+                                  upperDir + "page.htm.txt"}));
+  EXPECT_EQ(get("held.htm.txt"), "held text");
+  EXPECT_EQ(get("readonly.htm.txt"), "older text");
+  EXPECT_EQ(get("page.htm.txt"), strippedBy(kUnmarkify, kPage));
 }
 
 TEST_F(ProgramTest, ExistingOutputIsReplacedByExactlyTheStrippedBytes) {
@@ -398,9 +409,9 @@ TEST_F(ProgramTest, TypedNameIsCutTo255Characters) {
   SetCurrentDirectoryA(previous);
 
   const Outcome result = run(kPlain, "", {Answer::ok, name + std::string(45, 'x')});
-  // Found and counted; its output name is past the longest a name may be, so
-  // nothing is written.
-  expectReport(result, report(1, {name + ".txt"}), true);
+  // Found, but its output name is past the longest a name may be: nothing is
+  // written, so it is listed and not counted.
+  expectReport(result, report(0, {name + ".txt"}), true);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TailCase>& info) { return info.param.title; });
 
 TEST(StartUpTest, TakesTheTailInstanceAndPlatformFacts) {
-  frontend::startUp(0, nullptr);
+  frontend::startUp(0, nullptr, frontend::Program::unmarkify, nullptr);
   EXPECT_EQ(frontend::commandTail(), frontend::win32::commandTailOf(GetCommandLineA()));
   EXPECT_EQ(frontend::win32::moduleInstance(), GetModuleHandleA(nullptr));
   EXPECT_TRUE(frontend::namesUpperCased());
@@ -56,7 +56,7 @@ TEST(StartUpTest, SettlesTheFloatingPointEnvironment) {
   // Unmask division by zero and round downwards, as a host process might leave them.
   _controlfp(_MCW_EM & ~_EM_ZERODIVIDE, _MCW_EM);
   _controlfp(_RC_DOWN, _MCW_RC);
-  frontend::startUp(0, nullptr);
+  frontend::startUp(0, nullptr, frontend::Program::unmarkify, nullptr);
   const unsigned int control = _controlfp(0, 0);
   EXPECT_EQ(control & _MCW_EM, static_cast<unsigned int>(_MCW_EM));
   EXPECT_EQ(control & _MCW_RC, static_cast<unsigned int>(_RC_NEAR));

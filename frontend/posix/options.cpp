@@ -1,0 +1,125 @@
+// The options of both programs, read the getopt_long way: short options may be
+// grouped, long ones abbreviated while they stay unambiguous, and the first
+// name ends the options.
+#include <getopt.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "frontend/posix/posix.hpp"
+
+namespace frontend::posix {
+namespace {
+
+constexpr int kEncodingOption = 256;  // long only: beyond every short option's code
+
+const char* const kUnmarkifyHelp =
+    "Usage: unmarkify [OPTION]... [NAME]...\n"
+    "  or:  unmarkify [OPTION]... -\n"
+    "Strip HTML and SGML files to plain text: comments and tags go, head, style\n"
+    "and script elements are blanked out, character references are decoded and\n"
+    "blanks collapsed.\n";
+
+const char* const kPlainHelp =
+    "Usage: unmarkify-plain [OPTION]... [NAME]...\n"
+    "  or:  unmarkify-plain [OPTION]... -\n"
+    "Remove every span from \"<\" to the next \">\" and leave every other byte alone.\n";
+
+const char* const kCommonHelp =
+    "\n"
+    "Each file NAME is stripped into NAME.txt beside it; the last part of a NAME may\n"
+    "hold the wildcards * and ? (the first match is taken). A report on standard\n"
+    "output counts the files stripped and lists every output name. Without a NAME,\n"
+    "one line of names is read (a prompt on a terminal). With - as the only NAME,\n"
+    "standard input is stripped to standard output, with no report.\n"
+    "\n";
+
+const char* const kEncodingHelp =
+    "      --encoding=ENC  how references are written: auto (default), utf-8 or windows-1252\n";
+
+const char* const kOptionsHelp =
+    "  -h, --help          show this help and exit\n"
+    "      --version       show the version and exit\n"
+    "      --              every argument after it is a name\n"
+    "\n"
+    "Exit status: 0 when every name was stripped or left alone, 1 when a name\n"
+    "failed (each failure is said on standard error), 2 for a usage error.\n";
+
+// A usage error: one line that points to --help, status 2, nothing done.
+[[noreturn]] void usageError(const std::string& what, Program program) {
+  sayError(what + "; try '" + programName(program) + " --help'");
+  std::exit(2);
+}
+
+// Standard output may be closed or full: the status says so.
+[[noreturn]] void printAndExit(const std::string& text) {
+  std::exit(writeAll(STDOUT_FILENO, text) == 0 ? 0 : 1);
+}
+
+std::string helpText(Program program) {
+  const bool full = program == Program::unmarkify;
+  return std::string(full ? kUnmarkifyHelp : kPlainHelp) + kCommonHelp +
+         "Options:\n" + (full ? kEncodingHelp : "") + kOptionsHelp;
+}
+
+Encoding encodingNamed(const char* value, Program program) {
+  if (::strcasecmp(value, "auto") == 0) return Encoding::automatic;
+  if (::strcasecmp(value, "utf-8") == 0) return Encoding::utf8;
+  if (::strcasecmp(value, "windows-1252") == 0) return Encoding::windows1252;
+  usageError(std::string("invalid encoding '") + value + "': auto, utf-8 or windows-1252",
+             program);
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, char** argv, Program program) {
+  const option unmarkifyOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                     {"version", no_argument, nullptr, 'V'},
+                                     {"encoding", required_argument, nullptr, kEncodingOption},
+                                     {nullptr, 0, nullptr, 0}};
+  const option plainOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                 {"version", no_argument, nullptr, 'V'},
+                                 {nullptr, 0, nullptr, 0}};
+  const option* const options =
+      program == Program::unmarkify ? unmarkifyOptions : plainOptions;
+
+  CommandLine line;
+  if (argc < 2) return line;
+  ::opterr = 0;  // the messages are ours, one line each
+  ::optind = 0;  // a fresh scan, also when called again
+  // "+": the first name ends the options; ":": a missing value is told apart.
+  for (;;) {
+    // The argument being read: a long option is read whole in one call, a
+    // group of short ones one letter a call.
+    const std::string argument = argv[std::max(::optind, 1)] ? argv[std::max(::optind, 1)] : "";
+    const int option = ::getopt_long(argc, argv, "+:h", options, nullptr);
+    if (option == -1) break;
+    const std::string word = argument.rfind("--", 0) == 0
+                                 ? argument
+                                 : std::string{'-', static_cast<char>(::optopt)};
+    switch (option) {
+      case 'h':
+        printAndExit(helpText(program));
+      case 'V':
+        printAndExit(std::string(programName(program)) + " " + UNMARKIFY_VERSION + "\n");
+      case kEncodingOption:
+        line.encoding = encodingNamed(::optarg, program);
+        break;
+      case ':':
+        usageError("option '" + word + "' needs a value", program);
+      default:
+        usageError("invalid option '" + word + "'", program);
+    }
+  }
+  const bool afterDashes = ::optind > 1 && std::string(argv[::optind - 1]) == "--";
+  line.names.assign(argv + ::optind, argv + argc);
+  if (!afterDashes && std::find(line.names.begin(), line.names.end(), "-") != line.names.end()) {
+    if (line.names.size() > 1) usageError("'-' must be the only name", program);
+    line.filter = true;
+  }
+  return line;
+}
+
+}  // namespace frontend::posix
