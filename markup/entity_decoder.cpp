@@ -22,6 +22,9 @@ namespace {
 // The slots of up to kLongestReference bytes of the text, in order.
 using Window = std::array<std::size_t, kLongestReference>;
 
+// Groups of keys that the first filing sorts one at a time.
+constexpr std::size_t kFilingGroups = 8;
+
 // A batch of entries larger than this and than half the tree is merged by
 // building the tree anew.
 constexpr std::size_t kRebuildBatch = 4096;
@@ -159,21 +162,59 @@ class Decoder {
   }
 
   // The first search: nothing has been removed yet, so every window is the
-  // bytes that follow its "&".
+  // bytes that follow its "&". The entries are made, sorted and added to the
+  // tree a group of keys at a time, by their first two bytes, so that beside
+  // the tree only one group and the sort's copy of it take room.
   void fileEveryAmpersand() {
     filed_ = true;
-    const char* const end = bytes_ + size_;
+    std::vector<std::size_t> counts(std::size_t{1} << 16);
+    std::size_t total = 0;
+    forEachAmpersand([&](std::size_t slot) {
+      ++counts[prefixOf(slot)];
+      ++total;
+    });
+    tree_.startBuilding(total);
+    const std::size_t groupSize = total / kFilingGroups + 1;
     std::vector<Entry> entries;
-    entries.reserve(static_cast<std::size_t>(std::count(static_cast<const char*>(bytes_), end, '&')));
+    for (std::size_t low = 0; low < counts.size();) {
+      std::size_t high = low;
+      std::size_t inGroup = 0;
+      while (high < counts.size() && (inGroup == 0 || inGroup + counts[high] <= groupSize)) inGroup += counts[high++];
+      if (inGroup == 0) break;
+      entries.clear();
+      entries.reserve(inGroup);
+      forEachAmpersand([&](std::size_t slot) {
+        const std::size_t prefix = prefixOf(slot);
+        if (prefix < low || prefix >= high) return;
+        const Key key = keyOf(bytes_ + slot, std::min(kLongestReference, size_ - slot));
+        entries.push_back(Entry{key.bytes, static_cast<std::uint32_t>(slot), key.length});
+      });
+      sortEntries(entries, true);
+      tree_.append(entries);
+      low = high;
+    }
+    tree_.finishBuilding();
+  }
+
+  // Calls visit(slot) for every "&" in the storage, which holds every slot.
+  template <typename Visit>
+  void forEachAmpersand(Visit visit) const {
+    const char* const end = bytes_ + size_;
     for (const char* p = bytes_; p < end; ++p) {
       p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
       if (p == nullptr) break;
-      const std::size_t slot = static_cast<std::size_t>(p - bytes_);
-      const Key key = keyOf(p, std::min(kLongestReference, size_ - slot));
-      entries.push_back(Entry{key.bytes, static_cast<std::uint32_t>(slot), key.length});
+      visit(static_cast<std::size_t>(p - bytes_));
     }
-    sortEntries(entries, true);
-    tree_.assign(entries);
+  }
+
+  // The first two bytes of the key of the "&" at `slot`, before any removal:
+  // the top 16 bits of its key's bytes.
+  std::size_t prefixOf(std::size_t slot) const {
+    if (slot + 2 < size_) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(bytes_[slot + 1])) << 8 |
+             static_cast<unsigned char>(bytes_[slot + 2]);
+    }
+    return static_cast<std::size_t>(keyOf(bytes_ + slot, size_ - slot).bytes >> 48);
   }
 
   // Adds the slot to `found` when the text from it starts with the pattern.

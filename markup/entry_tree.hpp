@@ -32,36 +32,52 @@ class EntryTree {
   // Builds the tree from entries in order, leaves full: most entries are only
   // ever taken, and a leaf that an insertion meets splits in two.
   void assign(const std::vector<Entry>& entries) {
+    startBuilding(entries.size());
+    append(entries);
+    finishBuilding();
+  }
+
+  // Building in steps: startBuilding with about how many entries will come,
+  // append with batches of them in order, each batch after the one before,
+  // and finishBuilding before anything else.
+  void startBuilding(std::size_t expected) {
     leaves_.clear();
     inners_.clear();
     freeLeaves_.clear();
     freeInners_.clear();
     root_ = kNoNode;
     height_ = 0;
-    size_ = entries.size();
-    if (entries.empty()) return;
-    constexpr std::size_t kFill = kFanout;
+    size_ = 0;
     // Room for the leaves and inner nodes of the build and as many again.
-    leaves_.reserve(2 * (entries.size() / kFill + 1));
-    inners_.reserve(leaves_.capacity() / (kFill - 1) + 8);
-    std::vector<std::uint32_t> level;
-    for (std::size_t i = 0; i < entries.size(); i += kFill) {
-      const std::uint32_t leaf = newLeaf();
-      Leaf& node = leaves_[leaf];
-      node.count = static_cast<std::uint32_t>(std::min(kFill, entries.size() - i));
-      std::copy_n(entries.begin() + static_cast<std::ptrdiff_t>(i), node.count, node.entries.begin());
-      if (!level.empty()) {
-        node.previous = level.back();
-        leaves_[level.back()].next = leaf;
+    leaves_.reserve(2 * (expected / kFanout + 1));
+    inners_.reserve(leaves_.capacity() / (kFanout - 1) + 8);
+  }
+
+  void append(const std::vector<Entry>& entries) {
+    for (const Entry& entry : entries) {
+      if (leaves_.empty() || leaves_.back().count == kFanout) {
+        const std::uint32_t leaf = newLeaf();
+        if (leaf > 0) {
+          leaves_[leaf].previous = leaf - 1;
+          leaves_[leaf - 1].next = leaf;
+        }
       }
-      level.push_back(leaf);
+      Leaf& node = leaves_.back();
+      node.entries[node.count++] = entry;
     }
+    size_ += entries.size();
+  }
+
+  void finishBuilding() {
+    if (leaves_.empty()) return;
+    std::vector<std::uint32_t> level(leaves_.size());
+    for (std::size_t i = 0; i < level.size(); ++i) level[i] = static_cast<std::uint32_t>(i);
     while (level.size() > 1) {
       std::vector<std::uint32_t> above;
-      for (std::size_t i = 0; i < level.size(); i += kFill) {
+      for (std::size_t i = 0; i < level.size(); i += kFanout) {
         const std::uint32_t inner = newInner(height_ == 0);
         Inner& node = inners_[inner];
-        for (std::size_t k = i; k < std::min(i + kFill, level.size()); ++k) {
+        for (std::size_t k = i; k < std::min(i + kFanout, level.size()); ++k) {
           node.children[node.count] = level[k];
           node.firsts[node.count++] = firstOf(level[k], node.leafChildren);
           setParent(level[k], node.leafChildren, inner);
