@@ -29,12 +29,16 @@ inline Key keyOf(const char* window, std::size_t size) {
   return key;
 }
 
-// A "&" slot filed under its key.
+// A "&" slot filed under its key. Packed to its 13 bytes: the index holds one
+// for every "&", and padding would take three more each.
+#pragma pack(push, 1)
 struct Entry {
   std::uint64_t bytes;
   std::uint32_t slot;
   std::uint8_t length;
 };
+#pragma pack(pop)
+static_assert(sizeof(Entry) == 13);
 
 // The order of the keys.
 inline bool keyLess(const Entry& a, const Entry& b) {
