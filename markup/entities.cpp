@@ -10,10 +10,13 @@
 
 namespace markup {
 
+std::int32_t decimalCode(std::string_view name) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(std::string(name)))));
+}
+
 std::string entityValue(char first, std::string_view name) {
   if (first != '#') return namedEntity(first, name);
-  const auto code = static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(std::string(name))));
-  return text::charsOf({static_cast<std::int32_t>(code)});
+  return text::charsOf({decimalCode(name)});
 }
 
 void decodeEntities(std::string& text, Encoding encoding) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,9 @@ void decodeReferences(std::string& text, ReferenceValue valueOf, Start start = S
 // the low byte of its code, the low 32 bits of its rounded number, and nothing
 // for code -1; a named one comes from the table of 70 rows.
 std::string entityValue(char first, std::string_view name);
+
+// The code of a decimal numeric reference, read from its name (the bytes
+// after "&#"): the low 32 bits of its rounded number, -1 for 0xFFFFFFFF.
+std::int32_t decimalCode(std::string_view name);
 
 }  // namespace markup

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "markup/entity_decoder.hpp"
 #include "markup/html_entities.hpp"
-#include "text/numbers.hpp"
 #include "text/utf8.hpp"
 
 namespace markup {
@@ -64,9 +64,7 @@ int hexDigit(char c) {
 
 // The code of a numeric reference from its name, the bytes after "&#".
 std::int32_t numericCode(std::string_view name) {
-  if (name.empty() || (name[0] != 'x' && name[0] != 'X')) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(std::string(name)))));
-  }
+  if (name.empty() || (name[0] != 'x' && name[0] != 'X')) return decimalCode(name);
   std::int32_t code = 0;
   for (std::size_t i = 1; i < name.size() && hexDigit(name[i]) >= 0; ++i) {
     // Held just past the last code point, so that no run of digits overflows.
