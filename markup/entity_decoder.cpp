@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "markup/entry_tree.hpp"
 #include "markup/live_slots.hpp"
 #include "markup/radix_sort.hpp"
 #include "markup/reference_keys.hpp"
+#include "markup/slot_tree.hpp"
 
 namespace markup {
 
@@ -22,12 +22,15 @@ namespace {
 // The slots of up to kLongestReference bytes of the text, in order.
 using Window = std::array<std::size_t, kLongestReference>;
 
-// Groups of keys that the first filing sorts one at a time.
-constexpr std::size_t kFilingGroups = 8;
+// Groups that the first filing sorts one at a time, and the entries sampled
+// to pick the ranges of their keys.
+constexpr std::size_t kFilingGroups = 64;
+constexpr std::size_t kSampleSize = 4096;
 
-// A batch of entries larger than this and than half the tree is merged by
-// building the tree anew.
-constexpr std::size_t kRebuildBatch = 4096;
+// Entries made by replacements are filed in batches of at least this many,
+// and of at least a share of the index as large as this part of it.
+constexpr std::size_t kBatch = 4096;
+constexpr std::size_t kBatchShare = 32;
 
 // One occurrence: the slots of its first and of its last byte.
 struct Occurrence {
@@ -51,18 +54,18 @@ void sortBySlot(std::vector<Occurrence>& found) {
 // value never outgrows its reference by more than.
 //
 // Every "&" left is filed under the key of its window (the bytes left from it
-// on). The occurrences of a pattern, which starts with "&", are the "&" slots
-// whose window starts with the pattern, and these are filed under the keys
-// from the pattern to the pattern followed by 0xFF bytes. A window changes
-// only when a byte in it is removed or rewritten, so after each replacement
-// the "&" slots among the eight before each occurrence whose keys reach it,
-// and the "&" bytes the value writes, are filed again. An entry whose slot has since been filed
-// under another key is skipped when a search meets it, and goes with that
-// search or when the tree is built anew.
+// on), and under nothing else: the index holds its slot alone and reads the
+// key from the text. The occurrences of a pattern, which starts with "&", are
+// the "&" slots whose window starts with the pattern, and these are filed
+// under the keys from the pattern to the pattern followed by 0xFF bytes. A
+// window changes only when a byte in it is removed or rewritten, so before
+// each occurrence is replaced, the "&" slots among the eight before it whose
+// keys reach it and those inside it leave the index, and after it they and
+// the "&" bytes of the value come back under their new keys.
 class Decoder {
  public:
   Decoder(std::string& text, ReferenceValue valueOf)
-      : text_(text), bytes_(text.data()), size_(text.size()), live_(size_), valueOf_(valueOf) {}
+      : text_(text), bytes_(text.data()), size_(text.size()), live_(size_), valueOf_(valueOf), tree_(KeyOfSlot{this}) {}
 
   // Decodes from the "&" at `from` on; the text holds every slot still.
   void run(std::size_t from) {
@@ -99,17 +102,31 @@ class Decoder {
   }
 
  private:
-  // Fills `slots` with the slots of up to `limit` bytes from `slot` on and
-  // returns how many there are.
+  // What the index reads a slot's key with.
+  struct KeyOfSlot {
+    const Decoder* decoder;
+    Key operator()(std::uint32_t slot) const { return decoder->currentKey(slot); }
+  };
+
+  // Fills `slots` with the slots of up to `limit` bytes from the slot left at
+  // `slot` on and returns how many there are. They are mostly among the next
+  // 64 slots, whose bits give them at once.
   std::size_t window(std::size_t slot, std::size_t limit, Window& slots) const {
-    if (slot + limit <= size_ && live_.allLeft(slot, limit)) {
-      for (std::size_t i = 0; i < limit; ++i) slots[i] = slot + i;
-      return limit;
-    }
-    std::size_t count = 0;
-    while (count < limit && slot != kNoSlot) {
-      slots[count++] = slot;
-      slot = slot + 1 < size_ ? live_.next(slot + 1) : kNoSlot;
+    std::uint64_t bits = live_.bitsFrom(slot);
+    std::size_t count = std::min<std::size_t>(limit, std::countr_one(bits));
+    for (std::size_t i = 0; i < count; ++i) slots[i] = slot + i;
+    if (count == limit) return count;
+    bits &= ~std::uint64_t{0} << count;
+    for (; count < limit && bits != 0; bits &= bits - 1) slots[count++] = slot + static_cast<std::size_t>(std::countr_zero(bits));
+    for (std::size_t base = slot + 64; count < limit && base < size_;) {
+      bits = live_.bitsFrom(base);
+      if (bits == 0) {
+        base = live_.next(base);  // over a long stretch of removed slots at once
+        if (base == kNoSlot) break;
+        continue;
+      }
+      for (; count < limit && bits != 0; bits &= bits - 1) slots[count++] = base + static_cast<std::size_t>(std::countr_zero(bits));
+      base += 64;
     }
     return count;
   }
@@ -130,7 +147,13 @@ class Decoder {
     return slot;
   }
 
+  // The key of the "&" at `slot`, read straight from the storage when the
+  // slots it takes in are all left, as they mostly are.
   Key currentKey(std::size_t slot) const {
+    const std::size_t run = std::min<std::size_t>(kLongestReference, std::countr_one(live_.bitsFrom(slot)));
+    if (run == kLongestReference) return keyOfWhole(bytes_ + slot);
+    const Key key = keyOf(bytes_ + slot, run);
+    if (key.length >= 2 && key.length < run && bytes_[slot + key.length] == ';') return key;
     Window slots{};
     const std::size_t count = window(slot, kLongestReference, slots);
     std::array<char, kLongestReference> bytes{};
@@ -155,48 +178,55 @@ class Decoder {
     return slots[keyOf(bytes.data(), count).length] >= from;
   }
 
-  bool stillFiled(const Entry& entry) const {
-    if (bytes_[entry.slot] != '&') return false;
-    const Key key = currentKey(entry.slot);
-    return key.bytes == entry.bytes && key.length == entry.length;
-  }
-
-  // The first search: nothing has been removed yet, so every window is the
-  // bytes that follow its "&". The entries are made, sorted and added to the
-  // tree a group of keys at a time, by their first two bytes, so that beside
-  // the tree only one group and the sort's copy of it take room.
+  // Files every "&" left. The slots are dealt into groups by ranges of their
+  // entries, from splitters picked from a sample, and each group is sorted by
+  // key on its own where it lies, so that beside the slots only one group of
+  // whole entries and the sort's copy of it take room. The sorted slots
+  // become the leaves of the index.
   void fileEveryAmpersand() {
     filed_ = true;
-    std::vector<std::size_t> counts(std::size_t{1} << 16);
-    std::size_t total = 0;
+    const std::size_t total = static_cast<std::size_t>(std::count(bytes_, bytes_ + size_, '&'));
+    std::vector<Entry> splitters;
+    const std::size_t step = total / kSampleSize + 1;
+    std::size_t seen = 0;
     forEachAmpersand([&](std::size_t slot) {
-      ++counts[prefixOf(slot)];
-      ++total;
+      if (seen++ % step == 0) splitters.push_back(entryFor(slot));
     });
-    tree_.startBuilding(total);
-    const std::size_t groupSize = total / kFilingGroups + 1;
-    std::vector<Entry> entries;
-    for (std::size_t low = 0; low < counts.size();) {
-      std::size_t high = low;
-      std::size_t inGroup = 0;
-      while (high < counts.size() && (inGroup == 0 || inGroup + counts[high] <= groupSize)) inGroup += counts[high++];
-      if (inGroup == 0) break;
+    std::sort(splitters.begin(), splitters.end(), entryLess);
+    const std::size_t groups = std::min(kFilingGroups, splitters.size() + 1);
+    for (std::size_t g = 1; g < groups; ++g) splitters[g - 1] = splitters[g * splitters.size() / groups];
+    splitters.resize(groups - 1);
+
+    const auto groupOf = [&](std::size_t slot) {
+      return static_cast<std::size_t>(std::upper_bound(splitters.begin(), splitters.end(), entryFor(slot), entryLess) -
+                                      splitters.begin());
+    };
+    std::vector<std::size_t> starts(groups + 1);
+    forEachAmpersand([&](std::size_t slot) { ++starts[groupOf(slot) + 1]; });
+    for (std::size_t g = 0; g < groups; ++g) starts[g + 1] += starts[g];
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(2 * total);  // leaves that splits add go beyond; only what is written takes memory
+    sorted.resize(total);
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    forEachAmpersand([&](std::size_t slot) { sorted[next[groupOf(slot)]++] = static_cast<std::uint32_t>(slot); });
+
+    std::vector<Entry>& entries = batch_;
+    std::size_t largest = 0;
+    for (std::size_t g = 0; g < groups; ++g) largest = std::max(largest, starts[g + 1] - starts[g]);
+    entries.reserve(largest);
+    spare_.reserve(largest);
+    for (std::size_t g = 0; g < groups; ++g) {
       entries.clear();
-      entries.reserve(inGroup);
-      forEachAmpersand([&](std::size_t slot) {
-        const std::size_t prefix = prefixOf(slot);
-        if (prefix < low || prefix >= high) return;
-        const Key key = keyOf(bytes_ + slot, std::min(kLongestReference, size_ - slot));
-        entries.push_back(Entry{key.bytes, static_cast<std::uint32_t>(slot), key.length});
-      });
-      sortEntries(entries, true);
-      tree_.append(entries);
-      low = high;
+      for (std::size_t i = starts[g]; i < starts[g + 1]; ++i) entries.push_back(entryFor(sorted[i]));
+      sortEntries(entries, true, spare_);
+      for (std::size_t i = starts[g]; i < starts[g + 1]; ++i) sorted[i] = entries[i - starts[g]].slot;
     }
-    tree_.finishBuilding();
+    entries = std::vector<Entry>();
+    spare_ = std::vector<Entry>();
+    tree_.assign(std::move(sorted));
   }
 
-  // Calls visit(slot) for every "&" in the storage, which holds every slot.
+  // Calls visit(slot) for every "&" left.
   template <typename Visit>
   void forEachAmpersand(Visit visit) const {
     const char* const end = bytes_ + size_;
@@ -207,42 +237,19 @@ class Decoder {
     }
   }
 
-  // The first two bytes of the key of the "&" at `slot`, before any removal:
-  // the top 16 bits of its key's bytes.
-  std::size_t prefixOf(std::size_t slot) const {
-    if (slot + 2 < size_) {
-      return static_cast<std::size_t>(static_cast<unsigned char>(bytes_[slot + 1])) << 8 |
-             static_cast<unsigned char>(bytes_[slot + 2]);
-    }
-    return static_cast<std::size_t>(keyOf(bytes_ + slot, size_ - slot).bytes >> 48);
-  }
-
-  // Adds the slot to `found` when the text from it starts with the pattern.
-  void consider(std::size_t slot, const std::string& pattern, std::vector<Occurrence>& found) const {
-    if (bytes_[slot] != '&') return;
-    Window slots{};
-    const std::size_t count = window(slot, pattern.size(), slots);
-    if (count < pattern.size()) return;
-    for (std::size_t i = 1; i < count; ++i) {
-      if (bytes_[slots[i]] != pattern[i]) return;
-    }
-    found.push_back(Occurrence{static_cast<std::uint32_t>(slot), static_cast<std::uint32_t>(slots[count - 1])});
-  }
-
   // Every occurrence of the pattern (which starts with "&" and whose key is
-  // the whole pattern), overlapping ones included, in text order. Every entry
-  // filed under the pattern's keys goes: each slot found is removed or
-  // rewritten by the replacement, and any other entry there no longer matches
-  // its slot.
+  // the whole pattern), overlapping ones included, in text order. They leave
+  // the index: each is removed or rewritten by the replacement.
   void findOccurrences(const std::string& pattern, std::vector<Occurrence>& found) {
     const Key low = keyOf(pattern.data(), pattern.size());
     const std::uint64_t high = low.bytes | (low.length == 8 ? 0 : ~std::uint64_t{0} >> (8 * low.length));
     found.clear();
-    tree_.take(Entry{low.bytes, 0, low.length}, high, [&](const Entry& entry) { consider(entry.slot, pattern, found); });
+    tree_.take(low, high, [&](std::uint32_t slot) {
+      Window slots{};
+      window(slot, pattern.size(), slots);
+      found.push_back(Occurrence{slot, static_cast<std::uint32_t>(slots[pattern.size() - 1])});
+    });
     sortBySlot(found);
-    found.erase(std::unique(found.begin(), found.end(),
-                            [](const Occurrence& a, const Occurrence& b) { return a.first == b.first; }),
-                found.end());
   }
 
   // The occurrences that replaceAll would replace: from the front, each one
@@ -318,53 +325,51 @@ class Decoder {
       spread();
       pick(pattern, picks);
     }
-    // Each occurrence's entry becomes the slots its value spans, end excluded.
-    for (Occurrence& occurrence : picks) occurrence = place(occurrence, pattern.size(), value);
-    refile(picks);
-  }
-
-  // Files again every "&" whose key the replacements changed: those among the
-  // eight slots left before each value whose keys reach it, and the "&" bytes
-  // of the values.
-  void refile(const std::vector<Occurrence>& values) {
-    std::vector<Entry>& batch = batch_;
-    batch.clear();
-    std::size_t done = 0;  // slots below this one are filed already
-    std::array<std::size_t, kLongestReference - 1> before{};
-    for (const Occurrence& value : values) {
+    for (const Occurrence& occurrence : picks) {
+      // The "&" slots whose keys the replacement changes leave the index
+      // first: those among the eight slots left before the occurrence whose
+      // keys reach it, and those inside it that are not occurrences taken out
+      // already.
+      std::array<std::size_t, kLongestReference - 1> before{};
       std::size_t count = 0;
-      for (std::size_t slot = value.first; count < before.size() && slot > done;) {
-        slot = live_.previous(slot - 1);
-        if (slot == kNoSlot || slot < done) break;
-        before[count++] = slot;
+      std::size_t back = occurrence.first;
+      for (std::size_t step = 0; step < before.size() && back > 0; ++step) {
+        back = live_.previous(back - 1);
+        if (back == kNoSlot) break;
+        if (bytes_[back] == '&' && keyReaches(back, occurrence.first)) {
+          before[count++] = back;
+          tree_.erase(static_cast<std::uint32_t>(back));  // or it waits in the batch
+        }
       }
-      while (count > 0) {
-        const std::size_t slot = before[--count];
-        if (bytes_[slot] == '&' && keyReaches(slot, value.first)) batch.push_back(entryFor(slot));
+      Window inside{};
+      const std::size_t length = window(occurrence.first, pattern.size(), inside);
+      for (std::size_t i = 1; i < length; ++i) {
+        if (bytes_[inside[i]] == '&') tree_.erase(static_cast<std::uint32_t>(inside[i]));
       }
-      for (std::size_t slot = value.first; slot < value.last; ++slot) {
-        if (bytes_[slot] == '&') batch.push_back(entryFor(slot));
+      const Occurrence written = place(occurrence, pattern.size(), value);
+      for (std::size_t i = 0; i < count; ++i) batch_.push_back(entryFor(before[i]));
+      for (std::size_t slot = written.first; slot < written.last; ++slot) {
+        if (bytes_[slot] == '&') batch_.push_back(entryFor(slot));
       }
-      done = std::max<std::size_t>(value.last, value.first + 1);
+      if (batch_.size() >= std::max(kBatch, tree_.size() / kBatchShare)) fileBatch();
     }
-    add(batch);
+    fileBatch();
   }
 
-  void add(std::vector<Entry>& batch) {
-    if (batch.size() <= std::max(kRebuildBatch, tree_.size() / 2)) {
-      // In key order, consecutive insertions meet the same nodes.
-      sortEntries(batch, true);
-      for (const Entry& entry : batch) tree_.insert(entry);
-      return;
-    }
-    // A batch as large as the tree: build it anew, leaving out what no longer
-    // matches its slot.
-    tree_.forEach([&](const Entry& entry) {
-      if (stillFiled(entry)) batch.push_back(entry);
-    });
-    sortEntries(batch, false);
+  // Files the entries made since the last call. An entry whose slot has been
+  // filed again since, or is no longer a "&", is left out.
+  void fileBatch() {
+    std::vector<Entry>& batch = batch_;
+    const auto bySlot = [](const Entry& a, const Entry& b) { return a.slot < b.slot; };
+    sortEntries(batch, std::is_sorted(batch.begin(), batch.end(), bySlot), spare_);
     batch.erase(std::unique(batch.begin(), batch.end(), sameEntry), batch.end());
-    tree_.assign(batch);
+    std::erase_if(batch, [&](const Entry& entry) {
+      if (bytes_[entry.slot] != '&') return true;
+      const Key key = currentKey(entry.slot);
+      return key.bytes != entry.bytes || key.length != entry.length;
+    });
+    tree_.insert(batch);
+    batch.clear();
   }
 
   // Lays the text out anew with kRoom removed slots before every "&", and
@@ -373,18 +378,18 @@ class Decoder {
   void spread() {
     const std::size_t ampersands = static_cast<std::size_t>(std::count(bytes_, bytes_ + size_, '&'));
     const std::size_t size = size_ - removed_ + kRoom * ampersands;
-    // Entries hold 32-bit slots: a layout past them is storage that cannot be had.
+    // Slots are 32 bits in the index: a layout past them is storage that cannot be had.
     if (size > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    tree_.assign({});
     std::string spread(size, '\0');
-    std::vector<std::size_t> room;
-    room.reserve(kRoom * ampersands);
+    LiveSlots live(size);
     std::size_t cursor = kNoSlot;
     std::size_t write = 0;
     for (std::size_t slot = 0; slot < size_; ++slot) {
       if (slot == cursor_) cursor = write;
       if (!live_.contains(slot)) continue;
       if (bytes_[slot] == '&') {
-        for (std::size_t i = 0; i < kRoom; ++i) room.push_back(write++);
+        for (std::size_t i = 0; i < kRoom; ++i) live.remove(write++);
       }
       spread[write++] = bytes_[slot];
     }
@@ -393,16 +398,9 @@ class Decoder {
     bytes_ = text_.data();
     size_ = text_.size();
     cursor_ = cursor;
-    live_ = LiveSlots(size_);
-    for (const std::size_t slot : room) live_.remove(slot);
-    removed_ = room.size();
-    std::vector<Entry>& batch = batch_;
-    batch.clear();
-    for (const char* p = bytes_; (p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(bytes_ + size_ - p)))) != nullptr; ++p) {
-      batch.push_back(entryFor(static_cast<std::size_t>(p - bytes_)));
-    }
-    sortEntries(batch, true);
-    tree_.assign(batch);
+    live_ = std::move(live);
+    removed_ = kRoom * ampersands;
+    fileEveryAmpersand();
   }
 
   // Moves the slots left to the front and cuts the text to them.
@@ -434,10 +432,11 @@ class Decoder {
   std::size_t size_;
   LiveSlots live_;
   ReferenceValue valueOf_;
-  EntryTree tree_;
+  SlotTree<KeyOfSlot> tree_;
   // Buffers kept from one replacement to the next.
   std::vector<Occurrence> picks_;
   std::vector<Entry> batch_;
+  std::vector<Entry> spare_;
   bool filed_ = false;
   std::size_t removed_ = 0;
   // The slot of the "&" of the reference being decoded, and the slots taken

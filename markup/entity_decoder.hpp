@@ -34,8 +34,8 @@ enum class Start {
 // `valueOf`, within the limits of ReferenceValue. Each reference is replaced
 // either by two passes over the whole text or, once every "&" is filed in an
 // index, through the index; `start` chooses how the first ones are. Time
-// O(n log n); memory a bit per byte and about 17 bytes per "&" while the index
-// is built, none beyond the text for passes; a text without "&" or without
+// O(n log n); memory a bit per byte and about 4.5 bytes per "&" for the index
+// (5 while it is built), none beyond the text for passes; a text without "&" or without
 // ";" is only scanned. A value longer than its reference may lay the text out
 // anew with two free bytes before every "&"; std::bad_alloc when that layout
 // would pass 4 GiB, which only a text of over 1.4 GB can need.

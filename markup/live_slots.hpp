@@ -35,16 +35,15 @@ class LiveSlots {
 
   bool contains(std::size_t slot) const { return ((levels_[0][slot / 64] >> (slot % 64)) & 1) != 0; }
 
-  // Whether the `count` slots from `slot` on are all left (count <= 64, and
-  // they lie within the storage).
-  bool allLeft(std::size_t slot, std::size_t count) const {
+  // Which of the 64 slots from `slot` on are left, the first in the lowest
+  // bit; slots past the storage are not.
+  std::uint64_t bitsFrom(std::size_t slot) const {
     const std::vector<std::uint64_t>& words = levels_[0];
     const std::size_t w = slot / 64;
     const std::size_t shift = slot % 64;
     std::uint64_t bits = words[w] >> shift;
     if (shift != 0 && w + 1 < words.size()) bits |= words[w + 1] << (64 - shift);
-    const std::uint64_t wanted = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-    return (bits & wanted) == wanted;
+    return bits;
   }
 
   void add(std::size_t slot) {

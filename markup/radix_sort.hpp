@@ -29,13 +29,13 @@ void radixPass(std::vector<T>& items, std::vector<T>& spare, Digit digit) {
 
 // Sorts the entries in the order of entryLess; when they come in slot order
 // already, only by key. A radix sort: the inputs are long, often nearly sorted
-// and full of equal keys, where a comparison sort gains nothing.
-inline void sortEntries(std::vector<Entry>& entries, bool inSlotOrder) {
+// and full of equal keys, where a comparison sort gains nothing. `spare` is
+// the sort's room, kept by the caller from one sort to the next.
+inline void sortEntries(std::vector<Entry>& entries, bool inSlotOrder, std::vector<Entry>& spare) {
   if (entries.size() < 256) {
     std::sort(entries.begin(), entries.end(), entryLess);
     return;
   }
-  std::vector<Entry> spare;
   for (unsigned shift = 0; !inSlotOrder && shift < 32; shift += 8) {
     radixPass(entries, spare, [shift](const Entry& entry) { return static_cast<std::size_t>((entry.slot >> shift) & 255); });
   }

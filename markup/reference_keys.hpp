@@ -1,8 +1,10 @@
 // The keys under which the entity decoder files each "&" of the text.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace markup {
 
@@ -26,6 +28,27 @@ inline Key keyOf(const char* window, std::size_t size) {
     key.length = static_cast<std::uint8_t>(i);
     if (i >= 2 && window[i] == ';') break;
   }
+  return key;
+}
+
+// keyOf of a whole window of kLongestReference bytes, read as one word: the
+// bytes that equal ";" are found all at once.
+inline Key keyOfWhole(const char* window) {
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t word;
+  std::memcpy(&word, window + 1, 8);
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const std::uint64_t x = word ^ 0x3B3B3B3B3B3B3B3BULL;  // ";" bytes become 0
+  // 0x80 in each byte of x that is 0 and nowhere else; the first byte after
+  // the "&" never ends a key.
+  const std::uint64_t ends = ~(((x & kLow7) + kLow7) | x | kLow7) & ~std::uint64_t{0xFF};
+  Key key;
+  key.length = 8;
+  if (ends != 0) {
+    key.length = static_cast<std::uint8_t>(std::countr_zero(ends) / 8 + 1);
+    word &= ~std::uint64_t{0} >> (64 - 8 * key.length);
+  }
+  key.bytes = __builtin_bswap64(word);
   return key;
 }
 

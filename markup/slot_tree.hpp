@@ -1,10 +1,13 @@
-// The entity decoder's index: its entries, in order, in a B+ tree.
+// The entity decoder's index: the slots of the "&" bytes of the text, in the
+// order of their keys, in a B+ tree.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "markup/reference_keys.hpp"
@@ -13,64 +16,56 @@ namespace markup {
 
 inline constexpr std::uint32_t kNoNode = static_cast<std::uint32_t>(-1);
 
-// Entries per leaf and children per inner node.
+// Slots per leaf and children per inner node.
 inline constexpr std::size_t kFanout = 64;
 
-// The filed entries in the order of entryLess: a B+ tree. Leaves hold up to
-// kFanout entries each and are linked both ways; inner nodes hold up to
-// kFanout children and, for each, an entry that no entry below it is less
-// than. Entries leave only through take(), which removes every entry of a
-// range of keys; a node left empty is taken out of its parent, so a search
+// Slots in the order of entryLess on their entries: a B+ tree whose leaves
+// hold the slots alone, 4 bytes each, and read each slot's key through
+// `KeyOf` (a callable from a slot to its Key) whenever they compare it. The
+// key of a slot in the tree must therefore not change while it is there:
+// erase it first, change the text, insert it again. Inner nodes, a sixty-fourth
+// as many, keep whole entries, so that the way down needs no key read and stays
+// right after the entry it was made from has left.
+//
+// Leaves are linked both ways and hold up to kFanout slots, all in one array;
+// inner nodes hold up to kFanout children and, for each, an entry that no
+// entry below it is less than and that every entry below the child before it
+// is less than. A node left empty is taken out of its parent, so a search
 // never walks through empty leaves. Nodes are not merged otherwise.
-class EntryTree {
+template <typename KeyOf>
+class SlotTree {
  public:
+  explicit SlotTree(KeyOf keyOf) : keyOf_(keyOf) {}
+
   std::size_t size() const { return size_; }
 
   // Levels of inner nodes above the leaves.
   std::size_t height() const { return height_; }
 
-  // Builds the tree from entries in order, leaves full: most entries are only
-  // ever taken, and a leaf that an insertion meets splits in two.
-  void assign(const std::vector<Entry>& entries) {
-    startBuilding(entries.size());
-    append(entries);
-    finishBuilding();
-  }
-
-  // Building in steps: startBuilding with about how many entries will come,
-  // append with batches of them in order, each batch after the one before,
-  // and finishBuilding before anything else.
-  void startBuilding(std::size_t expected) {
+  // Builds the tree from slots in order, taking their storage as its leaves,
+  // which start full: most entries are only ever taken, and a leaf that an
+  // insertion meets splits in two. Capacity beyond the slots is kept for the
+  // leaves that splits add.
+  void assign(std::vector<std::uint32_t>&& sorted) {
     leaves_.clear();
     inners_.clear();
     freeLeaves_.clear();
     freeInners_.clear();
     root_ = kNoNode;
     height_ = 0;
-    size_ = 0;
-    // Room for the leaves and inner nodes of the build and as many again.
-    leaves_.reserve(2 * (expected / kFanout + 1));
-    inners_.reserve(leaves_.capacity() / (kFanout - 1) + 8);
-  }
-
-  void append(const std::vector<Entry>& entries) {
-    for (const Entry& entry : entries) {
-      if (leaves_.empty() || leaves_.back().count == kFanout) {
-        const std::uint32_t leaf = newLeaf();
-        if (leaf > 0) {
-          leaves_[leaf].previous = leaf - 1;
-          leaves_[leaf - 1].next = leaf;
-        }
-      }
-      Leaf& node = leaves_.back();
-      node.entries[node.count++] = entry;
+    size_ = sorted.size();
+    slots_ = std::move(sorted);
+    if (size_ == 0) return;
+    const std::size_t leafCount = (size_ + kFanout - 1) / kFanout;
+    slots_.resize(leafCount * kFanout);
+    leaves_.resize(leafCount);
+    for (std::size_t i = 0; i < leafCount; ++i) {
+      Leaf& leaf = leaves_[i];
+      leaf.count = static_cast<std::uint32_t>(std::min(kFanout, size_ - i * kFanout));
+      leaf.previous = i == 0 ? kNoNode : static_cast<std::uint32_t>(i - 1);
+      leaf.next = i + 1 == leafCount ? kNoNode : static_cast<std::uint32_t>(i + 1);
     }
-    size_ += entries.size();
-  }
-
-  void finishBuilding() {
-    if (leaves_.empty()) return;
-    std::vector<std::uint32_t> level(leaves_.size());
+    std::vector<std::uint32_t> level(leafCount);
     for (std::size_t i = 0; i < level.size(); ++i) level[i] = static_cast<std::uint32_t>(i);
     while (level.size() > 1) {
       std::vector<std::uint32_t> above;
@@ -90,49 +85,74 @@ class EntryTree {
     root_ = level[0];
   }
 
-  void insert(const Entry& entry) {
-    if (root_ == kNoNode) {
-      root_ = newLeaf();
-      height_ = 0;
+  // Adds the entries, in order, of slots that are not in the tree. Each
+  // search in a leaf starts after the entry put there just before.
+  void insert(std::span<const Entry> sorted) {
+    std::uint32_t lastLeaf = kNoNode;
+    std::size_t lastAt = 0;
+    for (const Entry& entry : sorted) {
+      if (root_ == kNoNode) {
+        root_ = newLeaf();
+        height_ = 0;
+      }
+      std::uint32_t leaf = descend(entry);
+      if (leaves_[leaf].count == kFanout) {
+        // Split: the upper half goes to a new leaf on the right.
+        const std::uint32_t right = newLeaf();
+        Leaf& left = leaves_[leaf];
+        Leaf& node = leaves_[right];
+        constexpr std::size_t kHalf = kFanout / 2;
+        std::copy_n(slotsOf(leaf) + kHalf, kFanout - kHalf, slotsOf(right));
+        node.count = kFanout - kHalf;
+        left.count = kHalf;
+        node.next = left.next;
+        node.previous = leaf;
+        if (left.next != kNoNode) leaves_[left.next].previous = right;
+        left.next = right;
+        const Entry first = entryOf(slotsOf(right)[0]);
+        addChild(leaf, true, first, right);
+        if (!entryLess(entry, first)) leaf = right;
+        lastLeaf = kNoNode;
+      }
+      lastAt = insertInLeaf(leaf, entry, leaf == lastLeaf ? lastAt + 1 : 0);
+      lastLeaf = leaf;
+      ++size_;
     }
-    const std::uint32_t leaf = descend(entry, entryLess);
-    if (leaves_[leaf].count == kFanout) {
-      // Split: the upper half goes to a new leaf on the right.
-      const std::uint32_t right = newLeaf();
-      Leaf& left = leaves_[leaf];
-      Leaf& node = leaves_[right];
-      constexpr std::size_t kHalf = kFanout / 2;
-      std::copy_n(left.entries.begin() + kHalf, kFanout - kHalf, node.entries.begin());
-      node.count = kFanout - kHalf;
-      left.count = kHalf;
-      node.next = left.next;
-      node.previous = leaf;
-      if (left.next != kNoNode) leaves_[left.next].previous = right;
-      left.next = right;
-      insertInLeaf(entryLess(entry, node.entries[0]) ? leaf : right, entry);
-      addChild(leaf, true, leaves_[right].entries[0], right);
-    } else {
-      insertInLeaf(leaf, entry);
-    }
-    ++size_;
   }
 
-  // Calls visit(entry) for every entry whose key is at least that of `from`
-  // and whose bytes are at most `high`, in order, and removes them.
+  // Removes the slot when the tree holds it (under its key as it is now);
+  // whether it did. The way down leads to the one leaf that can hold it,
+  // where it is looked for by its number: keys read from the text cost more.
+  bool erase(std::uint32_t slot) {
+    if (root_ == kNoNode) return false;
+    const std::uint32_t leaf = descend(entryOf(slot));
+    Leaf& node = leaves_[leaf];
+    std::uint32_t* const slots = slotsOf(leaf);
+    const std::uint32_t* const found = std::find(slots, slots + node.count, slot);
+    if (found == slots + node.count) return false;
+    const std::size_t at = static_cast<std::size_t>(found - slots);
+    std::copy(slots + at + 1, slots + node.count, slots + at);
+    --node.count;
+    --size_;
+    if (node.count == 0) removeLeaf(leaf);
+    return true;
+  }
+
+  // Calls visit(slot) for every slot whose key is at least `low` and whose
+  // key's bytes are at most `high`, in order, and removes them.
   template <typename Visit>
-  void take(const Entry& from, std::uint64_t high, Visit visit) {
+  void take(const Key& low, std::uint64_t high, Visit visit) {
     if (root_ == kNoNode) return;
+    const Entry from{low.bytes, 0, low.length};
     std::uint32_t leaf = descend(from, keyLess);
-    const Leaf& first = leaves_[leaf];
-    std::size_t at = static_cast<std::size_t>(
-        std::lower_bound(first.entries.begin(), first.entries.begin() + first.count, from, keyLess) - first.entries.begin());
+    std::size_t at = lowerBound(leaf, from, keyLess);
     while (leaf != kNoNode) {
       Leaf& node = leaves_[leaf];
+      std::uint32_t* const slots = slotsOf(leaf);
       std::size_t end = at;
-      while (end < node.count && node.entries[end].bytes <= high) visit(node.entries[end++]);
+      while (end < node.count && keyOf_(slots[end]).bytes <= high) visit(slots[end++]);
       const bool rangeEnds = end < node.count;
-      std::copy(node.entries.begin() + static_cast<std::ptrdiff_t>(end), node.entries.begin() + node.count,
-                node.entries.begin() + static_cast<std::ptrdiff_t>(at));
+      std::copy(slots + end, slots + node.count, slots + at);
       node.count -= static_cast<std::uint32_t>(end - at);
       size_ -= end - at;
       if (rangeEnds) return;
@@ -143,25 +163,25 @@ class EntryTree {
     }
   }
 
-  // Calls visit(entry) for every entry, in order.
+  // Calls visit(slot) for every slot, in order.
   template <typename Visit>
   void forEach(Visit visit) const {
     if (root_ == kNoNode) return;
     std::uint32_t leaf = root_;
     for (std::size_t level = height_; level > 0; --level) leaf = inners_[leaf].children[0];
     for (; leaf != kNoNode; leaf = leaves_[leaf].next) {
-      const Leaf& node = leaves_[leaf];
-      for (std::size_t i = 0; i < node.count; ++i) visit(node.entries[i]);
+      const std::uint32_t* const slots = slotsOf(leaf);
+      for (std::size_t i = 0; i < leaves_[leaf].count; ++i) visit(slots[i]);
     }
   }
 
  private:
+  // Its slots are slots_[leaf * kFanout] on.
   struct Leaf {
     std::uint32_t count = 0;
     std::uint32_t parent = kNoNode;
     std::uint32_t previous = kNoNode;
     std::uint32_t next = kNoNode;
-    std::array<Entry, kFanout> entries;
   };
 
   struct Inner {
@@ -172,15 +192,23 @@ class EntryTree {
     std::array<std::uint32_t, kFanout> children;
   };
 
+  Entry entryOf(std::uint32_t slot) const {
+    const Key key = keyOf_(slot);
+    return Entry{key.bytes, slot, key.length};
+  }
+
+  std::uint32_t* slotsOf(std::uint32_t leaf) { return slots_.data() + std::size_t{leaf} * kFanout; }
+  const std::uint32_t* slotsOf(std::uint32_t leaf) const { return slots_.data() + std::size_t{leaf} * kFanout; }
+
   std::uint32_t newLeaf() {
     if (!freeLeaves_.empty()) {
       const std::uint32_t leaf = freeLeaves_.back();
       freeLeaves_.pop_back();
-      leaves_[leaf].count = 0;
-      leaves_[leaf].parent = leaves_[leaf].previous = leaves_[leaf].next = kNoNode;
+      leaves_[leaf] = Leaf{};
       return leaf;
     }
     leaves_.emplace_back();
+    slots_.resize(leaves_.size() * kFanout);
     return static_cast<std::uint32_t>(leaves_.size() - 1);
   }
 
@@ -199,8 +227,8 @@ class EntryTree {
     return inner;
   }
 
-  const Entry& firstOf(std::uint32_t node, bool leaf) const {
-    return leaf ? leaves_[node].entries[0] : inners_[node].firsts[0];
+  Entry firstOf(std::uint32_t node, bool leaf) const {
+    return leaf ? entryOf(slotsOf(node)[0]) : inners_[node].firsts[0];
   }
 
   std::uint32_t parentOf(std::uint32_t node, bool leaf) const {
@@ -211,8 +239,21 @@ class EntryTree {
     (leaf ? leaves_[node].parent : inners_[node].parent) = parent;
   }
 
-  // The leaf where entries not less than `target` begin: below each inner
-  // node, the last child whose first entry is less than the target.
+  // The leaf where an entry equal to `target` is or would go: below each
+  // inner node, the last child whose first entry is not more than the target.
+  std::uint32_t descend(const Entry& target) const {
+    std::uint32_t node = root_;
+    for (std::size_t level = height_; level > 0; --level) {
+      const Inner& inner = inners_[node];
+      const auto begin = inner.firsts.begin() + 1;
+      const auto end = inner.firsts.begin() + inner.count;
+      node = inner.children[static_cast<std::size_t>(std::upper_bound(begin, end, target, entryLess) - begin)];
+    }
+    return node;
+  }
+
+  // The leaf where entries not less than `target` by `less` begin: below each
+  // inner node, the last child whose first entry is less than the target.
   template <typename Less>
   std::uint32_t descend(const Entry& target, Less less) const {
     std::uint32_t node = root_;
@@ -225,13 +266,38 @@ class EntryTree {
     return node;
   }
 
-  void insertInLeaf(std::uint32_t leaf, const Entry& entry) {
+  // The first place in the leaf, from `from` on, whose entry is not less
+  // than `target`; the entries before `from` are less. The entry at `from`
+  // is tried alone first: the decoder takes its references from the front,
+  // their keys often come in order, and batches of entries come sorted.
+  template <typename Less>
+  std::size_t lowerBound(std::uint32_t leaf, const Entry& target, Less less, std::size_t from = 0) const {
+    const std::uint32_t* const slots = slotsOf(leaf);
+    std::size_t count = leaves_[leaf].count;
+    if (from >= count || !less(entryOf(slots[from]), target)) return from;
+    std::size_t low = from + 1;
+    count -= low;
+    while (count > 0) {
+      const std::size_t half = count / 2;
+      if (less(entryOf(slots[low + half]), target)) {
+        low += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
+    return low;
+  }
+
+  // Puts the entry in the leaf, which has room, at or after `from`; where it went.
+  std::size_t insertInLeaf(std::uint32_t leaf, const Entry& entry, std::size_t from) {
     Leaf& node = leaves_[leaf];
-    const auto end = node.entries.begin() + node.count;
-    const auto at = std::upper_bound(node.entries.begin(), end, entry, entryLess);
-    std::copy_backward(at, end, end + 1);
-    *at = entry;
+    std::uint32_t* const slots = slotsOf(leaf);
+    const std::size_t at = lowerBound(leaf, entry, entryLess, from);
+    std::copy_backward(slots + at, slots + node.count, slots + node.count + 1);
+    slots[at] = entry.slot;
     ++node.count;
+    return at;
   }
 
   // Puts `child`, whose entries are not less than `first`, right after `left`
@@ -322,6 +388,8 @@ class EntryTree {
     }
   }
 
+  KeyOf keyOf_;
+  std::vector<std::uint32_t> slots_;
   std::vector<Leaf> leaves_;
   std::vector<Inner> inners_;
   std::vector<std::uint32_t> freeLeaves_;
