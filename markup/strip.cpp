@@ -118,18 +118,22 @@ void prepareText(std::string& text) {
     if (nextOpening < read) nextOpening = nextByte(data, size, read, '<');
     if (nextAmpersand < read) nextAmpersand = nextByte(data, size, read, '&');
     const std::size_t stop = std::min(nextOpening, nextAmpersand);
-    for (std::size_t at = read; at < stop; ++at) {
-      const auto c = static_cast<unsigned char>(data[at]);
-      data[at] = static_cast<char>(c < ' ' ? ' ' : c);
+    if (stop > read) {
+      for (std::size_t at = read; at < stop; ++at) {
+        const auto c = static_cast<unsigned char>(data[at]);
+        data[at] = static_cast<char>(c < ' ' ? ' ' : c);
+      }
+      if (write != read) std::memmove(data + write, data + read, stop - read);
+      write += stop - read;
+      read = stop;
     }
-    if (write != read) std::memmove(data + write, data + read, stop - read);
-    write += stop - read;
-    read = stop;
     if (read == size) break;
     if (data[read] == '&') {
       const bool space = startsAt(data, size, read, kNbsp);
       data[write++] = space ? ' ' : '&';
       read += space ? kNbsp.size() : 1;
+      // In a run of "&" the next one is the next byte: no search for it.
+      if (read < size && data[read] == '&') nextAmpersand = read;
       continue;
     }
     data[write++] = '<';
