@@ -52,8 +52,9 @@ inline Key keyOfWhole(const char* window) {
   return key;
 }
 
-// A "&" slot filed under its key. Packed to its 13 bytes: the index holds one
-// for every "&", and padding would take three more each.
+// A "&" slot with its key, as the sorts and the index's inner nodes hold it.
+// Packed to its 13 bytes: a sort holds one for every "&" it sorts, and
+// padding would take three more each.
 #pragma pack(push, 1)
 struct Entry {
   std::uint64_t bytes;
