@@ -144,7 +144,9 @@ class SlotTree {
   void take(const Key& low, std::uint64_t high, Visit visit) {
     if (root_ == kNoNode) return;
     const Entry from{low.bytes, 0, low.length};
-    std::uint32_t leaf = descend(from, keyLess);
+    // The leaf where keys not less than `low` begin: the last child, each
+    // time, whose first key is less.
+    std::uint32_t leaf = descendPast([&](const Entry& first) { return keyLess(first, from); });
     std::size_t at = lowerBound(leaf, from, keyLess);
     while (leaf != kNoNode) {
       Leaf& node = leaves_[leaf];
@@ -242,26 +244,19 @@ class SlotTree {
   // The leaf where an entry equal to `target` is or would go: below each
   // inner node, the last child whose first entry is not more than the target.
   std::uint32_t descend(const Entry& target) const {
-    std::uint32_t node = root_;
-    for (std::size_t level = height_; level > 0; --level) {
-      const Inner& inner = inners_[node];
-      const auto begin = inner.firsts.begin() + 1;
-      const auto end = inner.firsts.begin() + inner.count;
-      node = inner.children[static_cast<std::size_t>(std::upper_bound(begin, end, target, entryLess) - begin)];
-    }
-    return node;
+    return descendPast([&](const Entry& first) { return !entryLess(target, first); });
   }
 
-  // The leaf where entries not less than `target` by `less` begin: below each
-  // inner node, the last child whose first entry is less than the target.
-  template <typename Less>
-  std::uint32_t descend(const Entry& target, Less less) const {
+  // Below each inner node, the child after all those beyond the first whose
+  // first entries `past` holds for, which come before the others.
+  template <typename Past>
+  std::uint32_t descendPast(Past past) const {
     std::uint32_t node = root_;
     for (std::size_t level = height_; level > 0; --level) {
       const Inner& inner = inners_[node];
       const auto begin = inner.firsts.begin() + 1;
       const auto end = inner.firsts.begin() + inner.count;
-      node = inner.children[static_cast<std::size_t>(std::lower_bound(begin, end, target, less) - begin)];
+      node = inner.children[static_cast<std::size_t>(std::partition_point(begin, end, past) - begin)];
     }
     return node;
   }
