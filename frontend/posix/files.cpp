@@ -234,15 +234,9 @@ std::string readBytes(std::int16_t number, std::int32_t count) {
     return {};
   }
   std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t part = ::read(file->second.descriptor, bytes.data() + got, bytes.size() - got);
-    if (part < 0 && errno == EINTR) continue;
-    if (part < 0) {
-      noteError(errno);
-      return {};
-    }
-    got += static_cast<std::size_t>(part);
-    if (part == 0 || !file->second.regular) break;
+  if (const int error = posix::readAll(file->second.descriptor, bytes, got, !file->second.regular)) {
+    noteError(error);
+    return {};
   }
   bytes.resize(got);
   return bytes;

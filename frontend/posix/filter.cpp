@@ -21,25 +21,12 @@ constexpr std::size_t kFirstPiece = std::size_t{64} << 10;
 constexpr std::size_t kLargestPiece = std::size_t{256} << 20;
 constexpr std::size_t kLargestText = text::kMaxTextLength;
 
-// Reads into bytes[got..] until it is full or the input ends; returns the
-// errno of a failed read, else 0.
-int readInto(std::string& bytes, std::size_t& got) {
-  while (got < bytes.size()) {
-    const ssize_t part = ::read(STDIN_FILENO, bytes.data() + got, bytes.size() - got);
-    if (part < 0 && errno == EINTR) continue;
-    if (part < 0) return errno;
-    if (part == 0) break;
-    got += static_cast<std::size_t>(part);
-  }
-  return 0;
-}
-
 // The rest of a regular file in one piece of its size, as the file form reads.
 int readRegular(std::size_t size, std::string& content) {
   if (size > kLargestText) return EFBIG;
   content.resize(size);
   std::size_t got = 0;
-  const int error = readInto(content, got);
+  const int error = readAll(STDIN_FILENO, content, got);
   content.resize(got);
   return error;
 }
@@ -53,7 +40,7 @@ int readStream(std::string& content) {
   for (bool ended = false; !ended;) {
     std::string piece(std::clamp(total, kFirstPiece, kLargestPiece), '\0');
     std::size_t got = 0;
-    if (const int error = readInto(piece, got)) return error;
+    if (const int error = readAll(STDIN_FILENO, piece, got)) return error;
     ended = got < piece.size();
     total += got;
     if (total > kLargestText) return EFBIG;

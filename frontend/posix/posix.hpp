@@ -32,6 +32,12 @@ void sayError(const std::string& text);
 // The program whose messages sayError writes; set once by startUp.
 void setProgram(Program program);
 
+// Reads into bytes[got..] until it is full or the input ends, going on after
+// a signal or a short read, or stops after the first read that moves any
+// bytes when `oneRead`; `got` counts what arrived. Returns 0, or the errno of
+// the read that failed.
+int readAll(int descriptor, std::string& bytes, std::size_t& got, bool oneRead = false);
+
 // Writes every byte, going on after a signal or a partial write. Returns 0,
 // or the errno of the write that failed.
 int writeAll(int descriptor, const std::string& bytes);

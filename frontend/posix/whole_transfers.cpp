@@ -1,5 +1,5 @@
-// Whole writes to a descriptor: a pipe or a terminal may take fewer bytes than
-// asked for, and a signal may interrupt a write before any byte went.
+// Whole reads and writes on a descriptor: a read or a write may move fewer
+// bytes than asked for, and a signal may interrupt one before any byte went.
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +7,17 @@
 #include "frontend/posix/posix.hpp"
 
 namespace frontend::posix {
+
+int readAll(int descriptor, std::string& bytes, std::size_t& got, bool oneRead) {
+  while (got < bytes.size()) {
+    const ssize_t part = ::read(descriptor, bytes.data() + got, bytes.size() - got);
+    if (part < 0 && errno == EINTR) continue;
+    if (part < 0) return errno;
+    got += static_cast<std::size_t>(part);
+    if (part == 0 || oneRead) break;
+  }
+  return 0;
+}
 
 int writeAll(int descriptor, const std::string& bytes) {
   std::size_t done = 0;
