@@ -40,7 +40,7 @@ void collapseBlanks(std::string& text);
 // numeric ones by the low byte of their code (code -1 removes the reference).
 // A "&" without a ";" 2 to 8 bytes on stays. A replacement also rewrites every
 // other copy of the reference in the text, before or after it. In UTF-8 the
-// values are those of utf8EntityValue (markup/utf8_values.hpp), which may be
+// values are those of utf8EntityValue (markup/references/utf8/values.hpp), which may be
 // longer than their references.
 void decodeEntities(std::string& text, Encoding encoding = Encoding::windows1252);
 

@@ -6,9 +6,9 @@
 // is also decoded repeated to a few kilobytes, so that the index grows past
 // a few leaves and copies of one reference lie far apart.
 #include "fuzz.hpp"
-#include "markup/entity_decoder.hpp"
+#include "markup/references/windows1252/decoder.hpp"
 #include "markup/markup.hpp"
-#include "markup/utf8_values.hpp"
+#include "markup/references/utf8/values.hpp"
 #include "tests/reference/reference.hpp"
 #include "tests/reference/support.hpp"
 #include "text/utf8.hpp"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "markup/entity_decoder.hpp"
+#include "markup/references/windows1252/decoder.hpp"
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
 #include "tests/markup/runs.hpp"

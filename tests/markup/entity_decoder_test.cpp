@@ -8,7 +8,7 @@
 // becoming "&", ";", nothing, or the longest value allowed), which exercise the
 // bookkeeping that the real table rarely reaches. A difference is shrunk to the smallest input that
 // still shows it and printed with its bytes escaped.
-#include "markup/entity_decoder.hpp"
+#include "markup/references/windows1252/decoder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "markup/markup.hpp"
-#include "markup/utf8_values.hpp"
+#include "markup/references/utf8/values.hpp"
 #include "tests/reference/reference.hpp"
 #include "tests/reference/support.hpp"
 #include "text/numbers.hpp"

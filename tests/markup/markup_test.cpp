@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "markup/entity_table.hpp"
+#include "markup/references/windows1252/entity_table.hpp"
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
 #include "tests/reference/support.hpp"

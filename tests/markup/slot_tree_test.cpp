@@ -15,10 +15,10 @@
 
 using namespace std::string_literals;
 
-#include "markup/live_slots.hpp"
-#include "markup/radix_sort.hpp"
-#include "markup/reference_keys.hpp"
-#include "markup/slot_tree.hpp"
+#include "markup/references/windows1252/live_slots.hpp"
+#include "markup/references/windows1252/radix_sort.hpp"
+#include "markup/references/windows1252/reference_keys.hpp"
+#include "markup/references/windows1252/slot_tree.hpp"
 #include "tests/reference/support.hpp"
 
 namespace {

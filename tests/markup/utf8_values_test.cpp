@@ -1,7 +1,7 @@
 // The UTF-8 values of references, from the engine's value function and from
 // the literal reference decoding the reference alone, against values worked
 // out by hand; and the generated table of HTML's names.
-#include "markup/utf8_values.hpp"
+#include "markup/references/utf8/values.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "markup/entity_table.hpp"
-#include "markup/html_entities.hpp"
+#include "markup/references/windows1252/entity_table.hpp"
+#include "markup/references/utf8/html_entities.hpp"
 #include "markup/markup.hpp"
 #include "tests/reference/reference.hpp"
 #include "tests/reference/support.hpp"

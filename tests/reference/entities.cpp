@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "markup/html_entities.hpp"
+#include "markup/references/utf8/html_entities.hpp"
 #include "tests/reference/reference.hpp"
 #include "text/numbers.hpp"
 #include "text/text.hpp"

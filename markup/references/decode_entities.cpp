@@ -2,10 +2,10 @@
 #include <string>
 #include <string_view>
 
-#include "markup/entity_decoder.hpp"
-#include "markup/entity_table.hpp"
+#include "markup/references/windows1252/decoder.hpp"
+#include "markup/references/windows1252/entity_table.hpp"
 #include "markup/markup.hpp"
-#include "markup/utf8_values.hpp"
+#include "markup/references/utf8/values.hpp"
 #include "text/numbers.hpp"
 
 namespace markup {

@@ -1,4 +1,4 @@
-#include "markup/entity_decoder.hpp"
+#include "markup/references/windows1252/decoder.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "markup/live_slots.hpp"
-#include "markup/radix_sort.hpp"
-#include "markup/reference_keys.hpp"
-#include "markup/slot_tree.hpp"
+#include "markup/references/windows1252/live_slots.hpp"
+#include "markup/references/windows1252/radix_sort.hpp"
+#include "markup/references/windows1252/reference_keys.hpp"
+#include "markup/references/windows1252/slot_tree.hpp"
 
 namespace markup {
 

@@ -1,4 +1,4 @@
-#include "markup/entity_table.hpp"
+#include "markup/references/windows1252/entity_table.hpp"
 
 #include <algorithm>
 

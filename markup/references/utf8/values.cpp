@@ -1,4 +1,4 @@
-#include "markup/utf8_values.hpp"
+#include "markup/references/utf8/values.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "markup/entity_decoder.hpp"
-#include "markup/html_entities.hpp"
+#include "markup/references/windows1252/decoder.hpp"
+#include "markup/references/utf8/html_entities.hpp"
 #include "text/utf8.hpp"
 
 namespace markup {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "markup/reference_keys.hpp"
+#include "markup/references/windows1252/reference_keys.hpp"
 
 namespace markup {
 
