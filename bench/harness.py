@@ -52,6 +52,11 @@ def program_paths(args):
     return paths
 
 
+def encoding_options(args):
+    """unmarkify's options for the encoding a benchmark was asked to time."""
+    return [f"--encoding={args.encoding}"] if args.encoding else []
+
+
 def install_packages(packages):
     """apt-get install of the Debian packages given; a failure only leaves them missing."""
     if not packages:

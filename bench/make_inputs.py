@@ -112,6 +112,44 @@ def runs_of_spaces(size):
     return itertools.cycle([b"a<" + b" " * run + b"b>c"])
 
 
+# Printable bytes that end a run of "&" in a reference of its own: every
+# printable ASCII byte but the space and the bytes that start or end markup or
+# references ("&", ";", "<", ">", "#").
+RUN_ENDS = bytes(b for b in range(0x21, 0x7F) if b not in b"&;<>#")[:88]
+
+
+def amp_runs():
+    # Seven "&" then one of 88 printable bytes and ";": every "&" of a run
+    # starts a reference that takes the others in.
+    for end in itertools.cycle(RUN_ENDS):
+        yield b"&&&&&&&" + bytes([end]) + b";"
+
+
+def amp_and_unknown():
+    # "&amp;" then one of 100,000 unknown names: the decoded "&" meets a name
+    # each time.
+    for number in itertools.cycle(range(100000)):
+        yield b"&amp;&q%05d;" % number
+
+
+def numeric_and_amp():
+    for number in itertools.cycle(range(1000000)):
+        yield b"&#%06d;&amp;" % number
+
+
+def ngt_numeric():
+    # "&nGt" has no ";" of its own: it reaches into the numeric reference.
+    for number in itertools.cycle(range(100000)):
+        yield b"&nGt&#%05d;" % number
+
+
+def overlapping_numeric():
+    # "&#N&#M;" with N and M below 1000: the first reference, when it fits,
+    # holds the second.
+    for number in itertools.count():
+        yield b"&#%d&#%d;" % (number % 1000, (number * 7 + number // 1000) % 1000)
+
+
 BREAK_TAGS = ["tr", "br", "li", "dt", "dd", "option", "text", "p", "block", "h"]
 BREAK_RUN = "".join(f"<{name}>" for name in BREAK_TAGS) + "".join(
     f"<{name.upper()}>" for name in BREAK_TAGS) + "<h1><Br><P class=x>"
@@ -141,6 +179,15 @@ FAMILIES = {
                       lambda size: itertools.chain([b"<head>"], itertools.repeat(UNCLOSED_BODY))),
     "amp-no-semicolon": ("'&' everywhere and no ';' at all", False,
                          lambda size: itertools.repeat(b"a & b && c &x &#12 &amp ")),
+    "amp-runs": ("&&&&&&&X; with 88 different X", False, lambda size: amp_runs()),
+    "amp-unknown": ("&amp;&qNNNNN; with 100,000 different names", False,
+                    lambda size: amp_and_unknown()),
+    "numeric-amp": ("&#NNNNNN;&amp; with a million different codes", False,
+                    lambda size: numeric_and_amp()),
+    "ngt-numeric": ("&nGt&#NNNNN; with 100,000 different codes", False,
+                    lambda size: ngt_numeric()),
+    "overlapping-refs": ("&#N&#M; with N and M below 1000", False,
+                         lambda size: overlapping_numeric()),
 }
 
 
