@@ -528,12 +528,16 @@ ByteCounts countBytes(std::string_view text) {
 }
 
 // How many different references there are among the first `limit` from `at`
-// on, in the text as it stands: each needs passes of its own.
+// on, in the text as it stands: each needs passes of its own. The search goes
+// on after each reference, whose replacement takes the "&" bytes inside it
+// away: in "&&&&&&&X;" only the first "&" starts a reference that is decoded.
 std::size_t differentReferences(std::string_view text, std::size_t at, std::size_t limit) {
   std::vector<std::pair<std::uint64_t, std::uint8_t>> keys;
-  for (; at != std::string_view::npos && keys.size() < limit; at = text.find('&', at + 1)) {
+  while (at != std::string_view::npos && keys.size() < limit) {
     const Key key = keyOf(text.data() + at, std::min(kLongestReference, text.size() - at));
-    if (text[at + key.length] == ';' && key.length >= 2) keys.emplace_back(key.bytes, key.length);
+    const bool reference = text[at + key.length] == ';' && key.length >= 2;
+    if (reference) keys.emplace_back(key.bytes, key.length);
+    at = text.find('&', at + (reference ? key.length + 1 : 1));
   }
   std::sort(keys.begin(), keys.end());
   return static_cast<std::size_t>(std::unique(keys.begin(), keys.end()) - keys.begin());
