@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "markup/references/windows1252/found_slots.hpp"
 #include "markup/references/windows1252/live_slots.hpp"
 #include "markup/references/windows1252/radix_sort.hpp"
 #include "markup/references/windows1252/reference_keys.hpp"
@@ -32,18 +33,22 @@ constexpr std::size_t kSampleSize = 4096;
 constexpr std::size_t kBatch = 4096;
 constexpr std::size_t kBatchShare = 32;
 
+// The bits of `n` mixed (splitmix64's finish), so that sampling every
+// step-th number of them follows no period of the text: sampling every
+// step-th "&" of "&nGt&#NNNNN;" with an even step meets one kind of "&" only,
+// and the other half of the entries then falls in one group.
+std::uint64_t scrambled(std::uint64_t n) {
+  n += 0x9E3779B97F4A7C15ULL;
+  n = (n ^ (n >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  n = (n ^ (n >> 27)) * 0x94D049BB133111EBULL;
+  return n ^ (n >> 31);
+}
+
 // One occurrence: the slots of its first and of its last byte.
 struct Occurrence {
   std::uint32_t first;
   std::uint32_t last;
 };
-
-// Puts the occurrences in text order. Those filed under one key come in text
-// order already, and most long lists come from one key.
-void sortBySlot(std::vector<Occurrence>& found) {
-  const auto before = [](const Occurrence& a, const Occurrence& b) { return a.first < b.first; };
-  if (!std::is_sorted(found.begin(), found.end(), before)) std::sort(found.begin(), found.end(), before);
-}
 
 // The text stays in its own storage. A replacement writes its value over the
 // first slots of an occurrence and removes the rest; removed slots are set to
@@ -190,7 +195,7 @@ class Decoder {
     const std::size_t step = total / kSampleSize + 1;
     std::size_t seen = 0;
     forEachAmpersand([&](std::size_t slot) {
-      if (seen++ % step == 0) splitters.push_back(entryFor(slot));
+      if (scrambled(seen++) % step == 0) splitters.push_back(entryFor(slot));
     });
     std::sort(splitters.begin(), splitters.end(), entryLess);
     const std::size_t groups = std::min(kFilingGroups, splitters.size() + 1);
@@ -238,30 +243,29 @@ class Decoder {
   }
 
   // Every occurrence of the pattern (which starts with "&" and whose key is
-  // the whole pattern), overlapping ones included, in text order. They leave
-  // the index: each is removed or rewritten by the replacement.
-  void findOccurrences(const std::string& pattern, std::vector<Occurrence>& found) {
+  // the whole pattern), overlapping ones included, goes into found_. They
+  // leave the index: each is removed or rewritten by the replacement.
+  void findOccurrences(const std::string& pattern) {
     const Key low = keyOf(pattern.data(), pattern.size());
     const std::uint64_t high = low.bytes | (low.length == 8 ? 0 : ~std::uint64_t{0} >> (8 * low.length));
-    found.clear();
-    tree_.take(low, high, [&](std::uint32_t slot) {
-      Window slots{};
-      window(slot, pattern.size(), slots);
-      found.push_back(Occurrence{slot, static_cast<std::uint32_t>(slots[pattern.size() - 1])});
-    });
-    sortBySlot(found);
+    found_.reset(size_);
+    tree_.take(low, high, [&](std::uint32_t slot) { found_.add(slot); });
   }
 
-  // The occurrences that replaceAll would replace: from the front, each one
-  // that begins inside the one before it left out.
-  void pick(const std::string& pattern, std::vector<Occurrence>& picks) {
-    findOccurrences(pattern, picks);
-    std::size_t kept = 0;
-    for (const Occurrence& occurrence : picks) {
-      if (kept > 0 && occurrence.first <= picks[kept - 1].last) continue;
-      picks[kept++] = occurrence;
-    }
-    picks.resize(kept);
+  // Calls visit(occurrence) for the occurrences of `length` slots in found_
+  // that replaceAll would replace, in text order: each one that begins inside
+  // the one before it is left out. The last slot of each is read when it comes:
+  // replacing the ones before it changes no slot from its first on.
+  template <typename Visit>
+  void forEachPick(std::size_t length, Visit visit) {
+    std::size_t end = 0;  // one past the last slot of the one before
+    found_.forEach([&](std::uint32_t slot) {
+      if (slot < end) return;
+      Window slots{};
+      window(slot, length, slots);
+      end = slots[length - 1] + 1;
+      visit(Occurrence{slot, static_cast<std::uint32_t>(slots[length - 1])});
+    });
   }
 
   void remove(std::size_t slot) {
@@ -277,17 +281,18 @@ class Decoder {
     if (slot < cursor_) ++shift_;
   }
 
-  // Whether each occurrence, with the removed slots just before it, spans
-  // `length` slots.
-  bool roomFor(const std::vector<Occurrence>& picks, std::size_t length) const {
-    for (const Occurrence& occurrence : picks) {
+  // Whether each occurrence of the pattern that will be replaced, with the
+  // removed slots just before it, spans `length` slots.
+  bool roomFor(std::size_t patternLength, std::size_t length) {
+    bool room = true;
+    forEachPick(patternLength, [&](const Occurrence& occurrence) {
       const std::size_t span = occurrence.last - occurrence.first + 1;
-      if (span >= length) continue;
+      if (span >= length) return;
       const std::size_t before = occurrence.first == 0 ? kNoSlot : live_.previous(occurrence.first - 1);
       const std::size_t free = before == kNoSlot ? occurrence.first : occurrence.first - before - 1;
-      if (free < length - span) return false;
-    }
-    return true;
+      if (free < length - span) room = false;
+    });
+    return room;
   }
 
   // Writes the value over the occurrence of `length` slots and removes the
@@ -319,13 +324,12 @@ class Decoder {
   // text as the call receives it; the bytes it joins or writes are searched by
   // later calls only.
   void replaceEverywhere(const std::string& pattern, const std::string& value) {
-    std::vector<Occurrence>& picks = picks_;
-    pick(pattern, picks);
-    if (value.size() > pattern.size() && !roomFor(picks, value.size())) {
+    findOccurrences(pattern);
+    if (value.size() > pattern.size() && !roomFor(pattern.size(), value.size())) {
       spread();
-      pick(pattern, picks);
+      findOccurrences(pattern);
     }
-    for (const Occurrence& occurrence : picks) {
+    forEachPick(pattern.size(), [&](const Occurrence& occurrence) {
       // The "&" slots whose keys the replacement changes leave the index
       // first: those among the eight slots left before the occurrence whose
       // keys reach it, and those inside it that are not occurrences taken out
@@ -352,7 +356,8 @@ class Decoder {
         if (bytes_[slot] == '&') batch_.push_back(entryFor(slot));
       }
       if (batch_.size() >= std::max(kBatch, tree_.size() / kBatchShare)) fileBatch();
-    }
+    });
+    found_.reset(0);
     fileBatch();
   }
 
@@ -434,7 +439,7 @@ class Decoder {
   ReferenceValue valueOf_;
   SlotTree<KeyOfSlot> tree_;
   // Buffers kept from one replacement to the next.
-  std::vector<Occurrence> picks_;
+  FoundSlots found_;
   std::vector<Entry> batch_;
   std::vector<Entry> spare_;
   bool filed_ = false;
