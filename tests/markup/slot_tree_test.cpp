@@ -1,6 +1,7 @@
 // The entity decoder's containers on their own: the B+ tree of slots against
 // a sorted vector through enough insertions, one by one and in sorted
-// batches, to split leaves and inner nodes and enough removals to empty them;
+// batches, to split leaves and inner nodes and enough removals to empty them,
+// its leaves never holding room for more than kMostRoom times its slots;
 // the keys read a word at a time against those read a byte at a time; the
 // radix sort against std::sort; the set of slots left against a vector of
 // flags.
@@ -83,6 +84,7 @@ TEST(SlotTree, InsertionsSplitLeavesAndInnerNodes) {
     const auto slot = static_cast<std::uint32_t>((i * 7919u) % keys.size());  // every slot once, out of order
     tree.insert(std::vector<Entry>{entryOf(keys, slot)});
     expected.push_back(slot);
+    ASSERT_LE(tree.capacity(), markup::kMostRoom * tree.size() + 3 * markup::kFanout) << "after " << i + 1 << " insertions";
   }
   EXPECT_GE(tree.height(), 2u);  // leaves of 64 slots under at least two levels of inner nodes
   EXPECT_EQ(tree.size(), expected.size());
@@ -127,6 +129,8 @@ TEST(SlotTree, TakingAndErasingEmptyNodesAndTheTree) {
     std::sort(batch.begin(), batch.end(), markup::entryLess);
     tree.insert(batch);
     ASSERT_EQ(contents(tree), expected) << "round " << round;
+    // Leaves thinned by the erasures and split by the batch are packed anew.
+    ASSERT_LE(tree.capacity(), markup::kMostRoom * tree.size() + 3 * markup::kFanout) << "round " << round;
   }
   EXPECT_EQ(contents(tree), expected);
   // Erasing every slot in order empties every leaf and inner node.

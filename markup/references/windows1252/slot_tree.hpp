@@ -19,6 +19,11 @@ inline constexpr std::uint32_t kNoNode = static_cast<std::uint32_t>(-1);
 // Slots per leaf and children per inner node.
 inline constexpr std::size_t kFanout = 64;
 
+// The most room for slots that the leaves keep per slot they hold: packing
+// them anew copies every slot once, so it waits until splits and removals
+// have left this much room.
+inline constexpr std::size_t kMostRoom = 4;
+
 // Slots in the order of entryLess on their entries: a B+ tree whose leaves
 // hold the slots alone, 4 bytes each, and read each slot's key through
 // `KeyOf` (a callable from a slot to its Key) whenever they compare it. The
@@ -41,6 +46,9 @@ class SlotTree {
 
   // Levels of inner nodes above the leaves.
   std::size_t height() const { return height_; }
+
+  // Room for slots in the leaves, filled or not.
+  std::size_t capacity() const { return leaves_.size() * kFanout; }
 
   // Builds the tree from slots in order, taking their storage as its leaves,
   // which start full: most entries are only ever taken, and a leaf that an
@@ -86,11 +94,19 @@ class SlotTree {
   }
 
   // Adds the entries, in order, of slots that are not in the tree. Each
-  // search in a leaf starts after the entry put there just before.
+  // search in a leaf starts after the entry put there just before. Leaves
+  // that splits have half filled and removals emptied are packed anew once
+  // their room passes kMostRoom times the slots: the leaves take at most 16
+  // bytes a slot and three leaves more, and 4 more a slot while they are
+  // packed.
   void insert(std::span<const Entry> sorted) {
     std::uint32_t lastLeaf = kNoNode;
     std::size_t lastAt = 0;
     for (const Entry& entry : sorted) {
+      if (capacity() > kMostRoom * size_ + 2 * kFanout) {
+        pack();
+        lastLeaf = kNoNode;
+      }
       if (root_ == kNoNode) {
         root_ = newLeaf();
         height_ = 0;
@@ -163,6 +179,16 @@ class SlotTree {
       leaf = next;
       at = 0;
     }
+  }
+
+  // Builds the tree anew from its slots, every leaf full.
+  void pack() {
+    std::vector<std::uint32_t> all;
+    // Room for the leaves that splits will add up to the next packing: only
+    // what is written takes memory.
+    all.reserve(2 * size_ + 2 * kFanout);
+    forEach([&](std::uint32_t slot) { all.push_back(slot); });
+    assign(std::move(all));
   }
 
   // Calls visit(slot) for every slot, in order.
