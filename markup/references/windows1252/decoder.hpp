@@ -1,3 +1,31 @@
+// Words used in the comments of the entity decoder and its index:
+//   slot       a place in the text's storage. Slots keep their numbers while
+//              the text changes: a removed byte leaves a tombstone (a NUL and
+//              a cleared bit) instead of moving the bytes after it.
+//   left, live a slot still holding a byte of the text; the text is the
+//              live slots in order.
+//   taking back  making a tombstone live again, for a value longer than the
+//              occurrence it replaces.
+//   spread     laying the text out anew with two tombstones (gaps, as in a
+//              gap buffer) before every "&", for such values to take back.
+//   window, key  the bytes after a "&" as far as a reference starting there
+//              can reach; the key is the window packed into a word for
+//              ordering, the sort key of the index.
+//   filing     inserting a "&" slot into the index under its key; an entry is
+//              a key with its slot.
+//   index      a B+ tree of "&" slots ordered by key (SlotTree).
+//   take       removing and visiting a range of keys from the index: every
+//              "&" whose window starts with a pattern.
+//   occurrence a place where the pattern being replaced matches; the picks
+//              are the leftmost non-overlapping occurrences, those that
+//              replaceAll replaces.
+//   pass       a whole-text replacement: one search through the text.
+//   batch      entries waiting to be filed together, sorted first.
+//   packing    bulk-loading the index anew with full leaves.
+//   splitters  the sample-sort pivots that cut the first filing into groups.
+//   partition point  the first element of a range for which a predicate
+//              turns false (std::partition_point): how the index walks down.
+//
 // Entity decoding without a whole-text pass per reference. References are
 // taken one at a time from the front; each is replaced throughout the text,
 // first with its ";" and then without it, and the search for the next "&"
@@ -8,6 +36,36 @@
 // storage, removed bytes are only marked, and the copies of a reference are
 // found through an index of the "&" bytes by the bytes that follow them. The
 // work each way would take decides which.
+//
+// Bounds, for values no longer than their references (every Windows-1252
+// value is one byte or none), on a text of n bytes:
+// - Time, linear in n. The search for the next "&" moves on at least one
+//   place in a text that never grows: at most n steps, each reading a window
+//   of at most 9 live slots. A step that finds a reference replaces at least
+//   the occurrence there, and every occurrence replaced removes a slot: at
+//   most n occurrences in all. Each costs at most 16 removals from the index
+//   (the "&" slots among the 8 live slots before it and inside it) and 14
+//   filings (those again, and the bytes of its value), and each of these
+//   walks down a few levels of up to 64 (at most 7 with 32-bit slots), a
+//   binary search in each. Each "&" is filed once at the start, by a radix
+//   sort. The occurrences of a pattern are walked as a list, or as a bit per
+//   slot only when there are more than n/64 of them. Packing the index, once
+//   its leaves have room for four times the slots they hold, copies each slot
+//   once, paid for by the splits and removals since the last packing: at
+//   most 22 copies for each. Whole-text passes are chosen only while their
+//   work stays under that of filing every "&" (1500 byte searches each),
+//   never more than twice the better way.
+// - Memory: a bit per byte for the live slots; at most another (a list of at
+//   most n/64 slots, or a bit per slot) for the occurrences of one pattern;
+//   and for the index, 4 bytes per "&" in full leaves, at most 16 once splits
+//   and removals have thinned them, 20 while it is packed, plus about 1 for
+//   its inner nodes and batches. Real pages hold fewer than one "&" in a
+//   hundred bytes; where one byte in six is a "&" of a different reference
+//   each time (the ngt-numeric and amp-unknown pages), the index takes 0.7 to
+//   1.3 bytes per byte, and the whole 2.5 times the text.
+// bench/scaling holds the time (its linear verdict on every family),
+// bench/memory prints each family's peak against two times the input, and the
+// index's tests hold its room per slot.
 #pragma once
 
 #include <cstddef>
@@ -33,10 +91,9 @@ enum class Start {
 // then 0 to 6 bytes and the first ";" after them; its value comes from
 // `valueOf`, within the limits of ReferenceValue. Each reference is replaced
 // either by two passes over the whole text or, once every "&" is filed in an
-// index, through the index; `start` chooses how the first ones are. Time
-// O(n log n); memory a bit per byte and about 4.5 bytes per "&" for the index
-// (5 while it is built), none beyond the text for passes; a text without "&" or without
-// ";" is only scanned. A value longer than its reference may lay the text out
+// index, through the index; `start` chooses how the first ones are. Time and
+// memory within the bounds above; none beyond the text for passes; a text
+// without "&" or without ";" is only scanned. A value longer than its reference may lay the text out
 // anew with two free bytes before every "&"; std::bad_alloc when that layout
 // would pass 4 GiB, which only a text of over 1.4 GB can need.
 void decodeReferences(std::string& text, ReferenceValue valueOf, Start start = Start::byWork);
