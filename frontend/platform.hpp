@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace frontend {
 
@@ -20,7 +22,7 @@ using StripStep = std::string (*)(std::string& content);
 
 // Start-up, called once before anything else: the floating-point environment
 // (text::initFloatingPoint), then whatever the platform keeps to answer
-// commandTail. Windows reads GetCommandLineA and ignores the rest. POSIX
+// givenNames. Windows reads GetCommandLineA and ignores the rest. POSIX
 // reads the options first: --help, --version and a usage error (status 2)
 // end the process here, and so does the filter ("-" as the only name, the
 // whole of standard input stripped to standard output); else it keeps the
@@ -33,16 +35,14 @@ void startUp(int argc, char** argv, Program program, StripStep strip);
 enum class Encoding { automatic, utf8, windows1252 };
 Encoding textEncoding();
 
-// The names given to the program: double-quoted names joined by one space, or
-// a single name with or without quotes; empty when none were given (the driver
-// then prompts). Windows: the process command line after the program name,
-// unchanged. POSIX: every argument in double quotes, joined by one space.
-std::string commandTail();
+// The names given to the program, in order; nothing when none were given
+// (the driver then prompts). Windows: the process command line after the
+// program name, upper-cased and cut by quotedNames (quoted_names.hpp), so
+// that an empty quoted name ends the list there. POSIX: every argument after
+// the options, one name each, byte for byte, empty ones included.
+std::optional<std::vector<std::string>> givenNames();
 
-// Whether names from commandTail are upper-cased before use (Windows: yes,
-// POSIX: no; typed names never are), and the byte that ends the directory part
-// of a name (Windows "\", POSIX "/").
-bool namesUpperCased();
+// The byte that ends the directory part of a name (Windows "\", POSIX "/").
 char directorySeparator();
 
 // A modal prompt showing the caption, the prompt text (lone CR bytes are line
@@ -53,10 +53,11 @@ char directorySeparator();
 std::string promptForText(const std::string& prompt, const std::string& caption,
                           const std::string& defaultText, std::int16_t x, std::int16_t y);
 
-// Shows the text (lines separated by lone CR bytes) under the caption and
-// returns when it has been dismissed. style: the Windows message box style
-// (the driver passes 0, one OK button); other platforms ignore it.
-void showMessage(const std::string& text, std::int32_t style, const std::string& caption);
+// Shows the report, its lines one under another under the caption, and
+// returns when it has been dismissed. Windows: one message box (style 0, one
+// OK button) whose text joins the lines with lone CR bytes. POSIX: standard
+// output, or the report window, where the failures said so far follow it.
+void showReport(const std::vector<std::string>& lines, const std::string& caption);
 
 // The bare name (no directory part) of the first plain file that matches the
 // pattern, in the order the directory lists them, or empty text. Never
@@ -97,6 +98,10 @@ void closeFile(std::int16_t number);
 // empty text when none failed. Each call starts afresh. Operations on numbers
 // that are not open note nothing: the open before them failed already.
 std::string takeFailure();
+
+// The reason given for a file whose text could not get the storage it needs,
+// in the system's words.
+std::string outOfMemoryReason();
 
 // Tells the user that a name could not be stripped, and why. POSIX: a line
 // "PROGRAM: NAME: REASON" on standard error; Windows: nothing.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend/posix/gtk/gtk_windows.h"
+#include "frontend/posix/posix.hpp"
 
 namespace frontend {
 namespace {
@@ -102,8 +103,19 @@ std::optional<std::string> promptInWindow(const std::string& prompt, const std::
   return std::string(typed);
 }
 
-bool reportInWindow(const std::string& text, const std::string& caption) {
+bool reportInWindow(const std::vector<std::string>& lines,
+                    const std::vector<std::string>& failures, const std::string& caption) {
   if (!windowsWanted(STDOUT_FILENO) || plugin().report == nullptr) return false;
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += '\n';
+    text += posix::shownSafely(line);
+  }
+  if (!failures.empty()) text += '\n';
+  for (const std::string& failure : failures) {
+    text += '\n';
+    text += failure;
+  }
   return plugin().report(caption.c_str(), text.c_str()) != 0;
 }
 
