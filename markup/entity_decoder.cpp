@@ -14,6 +14,7 @@
 #include "markup/radix_sort.hpp"
 #include "markup/reference_keys.hpp"
 #include "markup/slot_tree.hpp"
+#include "text/find_byte.hpp"
 
 namespace markup {
 
@@ -71,7 +72,7 @@ class Decoder {
   void run(std::size_t from) {
     Window slots{};
     while (from < size_) {
-      const void* hit = std::memchr(bytes_ + from, '&', size_ - from);
+      const void* hit = text::findByte(bytes_ + from, '&', size_ - from);
       if (hit == nullptr) break;
       const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes_);
       const std::size_t count = window(at, kLongestReference, slots);
@@ -231,7 +232,7 @@ class Decoder {
   void forEachAmpersand(Visit visit) const {
     const char* const end = bytes_ + size_;
     for (const char* p = bytes_; p < end; ++p) {
-      p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
+      p = static_cast<const char*>(text::findByte(p, '&', static_cast<std::size_t>(end - p)));
       if (p == nullptr) break;
       visit(static_cast<std::size_t>(p - bytes_));
     }
@@ -451,7 +452,7 @@ class Decoder {
 std::size_t findAnchored(std::string_view text, std::string_view pattern, std::size_t anchor, std::size_t from) {
   const char* const bytes = text.data();
   for (std::size_t at = from + anchor; at < text.size();) {
-    const void* hit = std::memchr(bytes + at, pattern[anchor], text.size() - at);
+    const void* hit = text::findByte(bytes + at, pattern[anchor], text.size() - at);
     if (hit == nullptr) break;
     const std::size_t start = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes) - anchor;
     if (start + pattern.size() <= text.size() && std::memcmp(bytes + start, pattern.data(), pattern.size()) == 0) {
@@ -569,7 +570,7 @@ void decodeReferences(std::string& text, ReferenceValue valueOf, Start start) {
   std::size_t spent = 0;
   for (; at != std::string::npos; at = text.find('&', at + 1)) {
     const std::size_t reach = std::min(text.size(), at + kLongestReference);
-    const void* closing = at + 2 < reach ? std::memchr(text.data() + at + 2, ';', reach - at - 2) : nullptr;
+    const void* closing = at + 2 < reach ? text::findByte(text.data() + at + 2, ';', reach - at - 2) : nullptr;
     if (closing == nullptr) continue;
     const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(closing) - text.data());
     std::string reference = text.substr(at, end - at + 1);

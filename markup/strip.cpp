@@ -9,6 +9,7 @@
 
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
+#include "text/find_byte.hpp"
 
 namespace markup {
 
@@ -83,7 +84,7 @@ std::size_t offsetOf(const void* hit, const char* data) {
 
 // The offset of the first `byte` at or after `at`, or `size`.
 std::size_t nextByte(const char* data, std::size_t size, std::size_t at, char byte) {
-  const void* hit = std::memchr(data + at, byte, size - at);
+  const void* hit = text::findByte(data + at, byte, size - at);
   return hit == nullptr ? size : offsetOf(hit, data);
 }
 
@@ -165,7 +166,7 @@ void blankHiddenElements(std::string& text) {
   startTag.fill(kNone);
   std::size_t at = 0;
   while (at < size) {
-    const void* hit = std::memchr(data + at, '<', size - at);
+    const void* hit = text::findByte(data + at, '<', size - at);
     if (hit == nullptr) break;
     const std::size_t open = offsetOf(hit, data);
     at = open + 1;

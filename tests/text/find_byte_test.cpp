@@ -1,9 +1,10 @@
-// The Windows build's byte search against a plain loop: every length and
-// offset around its sixteen-byte blocks, a match at every place or none.
+// The byte search against a plain loop: every length and offset around the
+// Windows build's sixteen-byte blocks, a match at every place or none.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
+
+#include "text/find_byte.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ const void* slowFind(const std::string& bytes, std::size_t from, std::size_t siz
   return nullptr;
 }
 
-TEST(Memchr, FindsTheFirstMatchOrNothingAtEveryLengthAndOffset) {
+TEST(FindByte, FindsTheFirstMatchOrNothingAtEveryLengthAndOffset) {
   for (std::size_t size = 0; size <= 70; ++size) {
     for (std::size_t from = 0; from < 17; ++from) {
       for (std::size_t match = 0; match <= size; ++match) {  // match == size: none
@@ -22,18 +23,18 @@ TEST(Memchr, FindsTheFirstMatchOrNothingAtEveryLengthAndOffset) {
         if (match < size) bytes[from + match] = '<';
         bytes[from + size] = '<';  // just past the end: never found
         if (match + 5 < size) bytes[from + match + 5] = '<';  // a later one
-        EXPECT_EQ(std::memchr(bytes.data() + from, '<', size), slowFind(bytes, from, size, '<'))
+        EXPECT_EQ(text::findByte(bytes.data() + from, '<', size), slowFind(bytes, from, size, '<'))
             << "size " << size << ", offset " << from << ", match at " << match;
       }
     }
   }
 }
 
-TEST(Memchr, ComparesTheValueAsAnUnsignedByte) {
+TEST(FindByte, ComparesTheValueAsAnUnsignedByte) {
   const std::string bytes = "ab\xff\x80zz\0q";
-  EXPECT_EQ(std::memchr(bytes.data(), 0x1ff, bytes.size()), bytes.data() + 2);
-  EXPECT_EQ(std::memchr(bytes.data(), -128, bytes.size()), bytes.data() + 3);
-  EXPECT_EQ(std::memchr(bytes.data(), 0, 8), bytes.data() + 6);
+  EXPECT_EQ(text::findByte(bytes.data(), 0x1ff, bytes.size()), bytes.data() + 2);
+  EXPECT_EQ(text::findByte(bytes.data(), -128, bytes.size()), bytes.data() + 3);
+  EXPECT_EQ(text::findByte(bytes.data(), 0, 8), bytes.data() + 6);
 }
 
 }  // namespace
