@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "run.hpp"
@@ -193,6 +194,24 @@ TEST_P(LimitsTest, MemoryThatRunsOut) {
     before.erase("tight.html.txt");
   }
   EXPECT_EQ(after, before) << "no input changed, no temporary file left";
+}
+
+// The filter under the same limit: a text it cannot strip is said, with
+// status 1, and nothing is written.
+TEST_P(LimitsTest, TheFilterSaysWhenMemoryRunsOut) {
+  if (faults::sanitized()) GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address space limit";
+  if (std::string(GetParam().name) == "unmarkify-plain") GTEST_SKIP() << "strips in place";
+  std::string tight;
+  while (tight.size() < (std::size_t{100} << 20)) tight += "&nGt;&nGt;&nGt;&nGt;";
+  e2e::writeFile(at("tight.html"), tight);
+  std::string().swap(tight);
+  const std::string command = "cd '" + folder() + "' && ulimit -v 204800 && '" + GetParam().path +
+                              "' - < tight.html > out 2> err; echo $? > status";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(e2e::readFile(at("status")), "1\n");
+  EXPECT_EQ(e2e::readFile(at("err")),
+            faults::errorsOf(GetParam(), {{"standard input", "Cannot allocate memory"}}));
+  EXPECT_EQ(e2e::readFile(at("out")), "");
 }
 
 // Different for every file. About 4 KB where memory is measured, so that
