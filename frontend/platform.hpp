@@ -63,15 +63,20 @@ void showReport(const std::vector<std::string>& lines, const std::string& captio
 // pattern, in the order the directory lists them, or empty text. Never
 // matched: directories, hidden files, anything that is not a regular file. A
 // pattern ending in the directory separator stands for every file in that
-// directory. Patterns over 256 bytes give empty text.
+// directory. Windows: patterns over 256 bytes give empty text. POSIX: a
+// pattern that names a plain file is that file, whatever bytes it holds
+// (hidden, "*" and "?" included); only one that names no file is matched.
 std::string lookupFirstMatch(const std::string& pattern);
 
 // Exclusive opens under a file number (the driver uses 1 for input and 2 for
 // output): a file that another process holds cannot be opened. Refused: empty
-// names, names over 255 bytes or holding "*", "?" or NUL, negative numbers and
-// numbers already open. Input: read and write access, else read only; a
-// missing file is created empty. Output: write access, created when missing;
-// an existing disk file is emptied.
+// names, names holding NUL, negative numbers and numbers already open;
+// Windows also refuses names over 255 bytes or holding "*" or "?". Windows:
+// input with read and write access, else read only, a missing file created
+// empty; output with write access, created when missing, an existing disk
+// file emptied. POSIX: input for reading alone, never created; output into a
+// new file beside the name, which replaces it at the close (closeFile), while
+// the old one, if a regular file, is held and stays as it was.
 void openInputFile(const std::string& name, std::int16_t number);
 void openOutputFile(const std::string& name, std::int16_t number);
 
@@ -85,12 +90,15 @@ std::int64_t fileLength(std::int16_t number);
 std::string readBytes(std::int16_t number, std::int32_t count);
 
 // Writes all bytes of the text, exactly, at the current position of a file
-// opened for output; nothing is added. A failed or short write leaves the
-// bytes already written in the file.
+// opened for output; nothing is added. Windows: a failed or short write
+// leaves the bytes already written in the file. POSIX: it dooms the output,
+// which closeFile then removes.
 void writeText(std::int16_t number, const std::string& text);
 
-// An output disk file is cut at its current position; then the file is closed
-// and the number is free again. Numbers not open are ignored.
+// An output disk file is cut at its current position (Windows) or, when every
+// write to it succeeded, renamed over the output's name, else removed
+// (POSIX); then the file is closed and the number is free again. Numbers not
+// open are ignored.
 void closeFile(std::int16_t number);
 
 // The reason, in the system's words, that the first lookup or file operation
