@@ -532,7 +532,8 @@ ByteCounts countBytes(std::string_view text) {
 // on, in the text as it stands: each needs passes of its own.
 std::size_t differentReferences(std::string_view text, std::size_t at, std::size_t limit) {
   std::vector<std::pair<std::uint64_t, std::uint8_t>> keys;
-  for (; at != std::string_view::npos && keys.size() < limit; at = text.find('&', at + 1)) {
+  for (; at != std::string_view::npos && keys.size() < limit;
+       at = text::findByteFrom(text, '&', at + 1)) {
     const Key key = keyOf(text.data() + at, std::min(kLongestReference, text.size() - at));
     if (text[at + key.length] == ';' && key.length >= 2) keys.emplace_back(key.bytes, key.length);
   }
@@ -554,8 +555,8 @@ std::size_t rarestByte(const std::string& pattern, const ByteCounts& counts) {
 void decodeReferences(std::string& text, ReferenceValue valueOf, Start start) {
   // A reference needs a "&" and a ";" after it; no replacement makes either
   // from nothing.
-  std::size_t at = text.find('&');
-  if (at == std::string::npos || text.find(';', at) == std::string::npos) return;
+  std::size_t at = text::findByteFrom(text, '&', 0);
+  if (at == std::string::npos || text::findByteFrom(text, ';', at) == std::string::npos) return;
   // References are replaced by whole-text passes as long as all the passes so
   // far and the next two cost less than filing every "&": never more than
   // twice the work of the better way, whichever it turns out to be.
@@ -568,7 +569,7 @@ void decodeReferences(std::string& text, ReferenceValue valueOf, Start start) {
     return;
   }
   std::size_t spent = 0;
-  for (; at != std::string::npos; at = text.find('&', at + 1)) {
+  for (; at != std::string::npos; at = text::findByteFrom(text, '&', at + 1)) {
     const std::size_t reach = std::min(text.size(), at + kLongestReference);
     const void* closing = at + 2 < reach ? text::findByte(text.data() + at + 2, ';', reach - at - 2) : nullptr;
     if (closing == nullptr) continue;

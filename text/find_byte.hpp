@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace text {
 
@@ -13,5 +14,14 @@ namespace text {
 // name, and not standing in for memchr, it leaves msvcrt's memchr alone, and
 // no compiler can turn a loop of it back into a call of itself.
 const void* findByte(const void* start, int value, std::size_t size);
+
+// The offset of the first `byte` at or after `from` in the text, or npos:
+// the text's own find(byte, from) through findByte.
+inline std::size_t findByteFrom(std::string_view text, char byte, std::size_t from) {
+  if (from >= text.size()) return std::string_view::npos;
+  const void* const hit = findByte(text.data() + from, byte, text.size() - from);
+  return hit == nullptr ? std::string_view::npos
+                        : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+}
 
 }  // namespace text

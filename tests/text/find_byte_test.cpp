@@ -37,4 +37,13 @@ TEST(FindByte, ComparesTheValueAsAnUnsignedByte) {
   EXPECT_EQ(text::findByte(bytes.data(), 0, 8), bytes.data() + 6);
 }
 
+TEST(FindByte, FromAnOffsetGivesWhatFindGives) {
+  const std::string text = "a&b;&&c";
+  for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+    for (const char byte : {'&', ';', 'c', 'x'}) {
+      EXPECT_EQ(text::findByteFrom(text, byte, from), text.find(byte, from)) << from << byte;
+    }
+  }
+}
+
 }  // namespace
