@@ -26,7 +26,7 @@ namespace {
 struct OpenFile {
   int descriptor = -1;
   bool output = false;   // opened by openOutputFile
-  bool regular = false;  // a regular file: measured and positioned; an output that is one is replaced
+  bool regular = false;  // a regular file: measured and positioned; as an output, replaced
   int old = -1;             // an output's old file, held locked until it is replaced
   std::string name{};       // an output's name
   std::string temporary{};  // an output's new file, renamed over the name when whole
@@ -204,7 +204,8 @@ void openInputFile(const std::string& name, std::int16_t number) {
     ::close(descriptor);
     return;
   }
-  openFiles[number] = {.descriptor = descriptor, .output = false, .regular = isRegularFile(descriptor)};
+  openFiles[number] = {
+      .descriptor = descriptor, .output = false, .regular = isRegularFile(descriptor)};
 }
 
 // The old file is opened for writing, never through a symbolic link, and
