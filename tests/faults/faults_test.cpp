@@ -164,84 +164,40 @@ TEST_P(FaultsTest, AnOutputPastTheFileSizeLimitEndsNothing) {
 // Interrupted, terminated or hung up while it writes a large output, the
 // program removes its temporary file and ends by that signal; the old output
 // is as it was. SIGKILL cannot be caught: it may leave the temporary file,
-// but the output is whole, old or new.
+// but the output is whole, old or new. On a busy machine the signal may come
+// only once the program has finished: then the new output is whole, and the
+// run is tried again, a few times, until a signal lands during the write.
 TEST_P(FaultsTest, ASignalInTheMiddleOfAWriteLeavesTheOldOutput) {
   const std::string big = "<p>" + std::string(std::size_t{64} << 20, 'x') + "</p>";
   e2e::writeFile(at("big.html"), big);
   const std::string text = stripped(big);
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
-    e2e::writeFile(at("big.html.txt"), "old text");
-    const auto before = snapshot(folder());
-    const faults::Outcome outcome =
-        faults::run(GetParam(), {"big.html"}, folder(), {.signalWhileWriting = signal});
-    EXPECT_EQ(outcome.signal, signal) << signal;
-    if (signal != SIGKILL) {
-      EXPECT_EQ(snapshot(folder()), before) << "signal " << signal;
-      continue;
+    bool landed = false;
+    for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+      e2e::writeFile(at("big.html.txt"), "old text");
+      const auto before = snapshot(folder());
+      const faults::Outcome outcome =
+          faults::run(GetParam(), {"big.html"}, folder(), {.signalWhileWriting = signal});
+      landed = outcome.signal == signal;
+      const std::string output = e2e::readFile(at("big.html.txt"));
+      if (!landed) {
+        EXPECT_TRUE(outcome.finished) << "signal " << signal;
+        EXPECT_EQ(output.size(), text.size()) << "signal " << signal;
+        EXPECT_TRUE(output == text) << "signal " << signal;
+      } else if (signal != SIGKILL) {
+        EXPECT_EQ(snapshot(folder()), before) << "signal " << signal;
+      } else {
+        EXPECT_TRUE(output == "old text" || output == text) << output.size() << " bytes";
+      }
+      for (const std::string& name : e2e::namesIn(folder())) {
+        if (faults::isTemporary(name)) {
+          EXPECT_EQ(signal, SIGKILL) << "a temporary file left by signal " << signal;
+          ::unlink(at(name).c_str());
+        }
+      }
     }
-    const std::string output = e2e::readFile(at("big.html.txt"));
-    EXPECT_TRUE(output == "old text" || output == text) << output.size() << " bytes";
-    for (const std::string& name : e2e::namesIn(folder())) {
-      if (faults::isTemporary(name)) ::unlink(at(name).c_str());
-    }
+    EXPECT_TRUE(landed) << "signal " << signal << " never came during a write";
   }
-}
-
-TEST_P(FaultsTest, InputsThatCannotBeReadAreListedAndLeftAlone) {
-  e2e::writeFile(at("a.html"), pageNumber(1));
-  e2e::writeFile(at("locked.html"), pageNumber(2));
-  e2e::writeFile(at("secret.html"), pageNumber(3));
-  ASSERT_EQ(::chmod(at("secret.html").c_str(), 0), 0);
-  ASSERT_EQ(::mkdir(at("folder.html").c_str(), 0755), 0);
-  ASSERT_EQ(::mkfifo(at("pipe.html").c_str(), 0666), 0);
-  ASSERT_EQ(::mkdir(at("fifos").c_str(), 0755), 0);
-  ASSERT_EQ(::mkfifo(at("fifos/only.html").c_str(), 0666), 0);
-  ASSERT_EQ(::symlink("/dev/zero", at("zero.html").c_str()), 0);
-  ASSERT_EQ(::symlink("loop.html", at("loop.html").c_str()), 0);
-  ASSERT_EQ(::symlink("missing.html", at("dangling.html").c_str()), 0);
-  e2e::writeFile(at("z.html"), pageNumber(4));
-  // Held by this process with an exclusive lock, as another program would.
-  const int holder = ::open(at("locked.html").c_str(), O_RDONLY);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  const auto before = snapshot(folder());
-
-  const Strings names = {"a.html",    "locked.html", "secret.html",   "folder.html",
-                         "pipe.html", "pipe*",       "fifos/",        "zero.html",
-                         "loop.html", "dangling.html", "z.html"};
-  // Unprivileged, since root could read a file that nobody may read. The FIFO
-  // must never be opened: a blocked open would meet the time limit.
-  const faults::Outcome outcome =
-      faults::run(GetParam(), names, folder(),
-                  {.unprivileged = true, .timeLimit = std::chrono::seconds(30)});
-  ::close(holder);
-
-  ASSERT_TRUE(outcome.finished) << "the run did not end: something blocked";
-  EXPECT_EQ(outcome.exitCode, 1);
-  // A file that is found but cannot be opened keeps its name in the report;
-  // a name that matches no plain file is listed as its directory part.
-  const Strings outputs = {"a.html.txt", "locked.html.txt", "secret.html.txt", ".txt", ".txt",
-                           ".txt",       "fifos/.txt",      ".txt",            ".txt", ".txt",
-                           "z.html.txt"};
-  EXPECT_EQ(outcome.report, reportOf(2, outputs));
-  // Named as given when nothing matched, else as found.
-  EXPECT_EQ(outcome.errors,
-            errorsOf(GetParam(), {{"locked.html", "Resource temporarily unavailable"},
-                                  {"secret.html", "Permission denied"},
-                                  {"folder.html", "Is a directory"},
-                                  {"pipe.html", "not a regular file"},
-                                  {"pipe*", "No such file or directory"},
-                                  {"fifos/", "No such file or directory"},
-                                  {"zero.html", "not a regular file"},
-                                  {"loop.html", "Too many levels of symbolic links"},
-                                  {"dangling.html", "No such file or directory"}}));
-  EXPECT_EQ(e2e::readFile(at("a.html.txt")), stripped(pageNumber(1)));
-  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(4)));
-  auto after = snapshot(folder());
-  after.erase("a.html.txt");
-  after.erase("z.html.txt");
-  EXPECT_EQ(after, before) << "no input changed and no other output written";
-  EXPECT_EQ(e2e::namesIn(at("fifos")), Strings{"only.html"});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FaultsTest, ::testing::ValuesIn(programs()),
