@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -246,25 +246,41 @@ TEST_F(PosixPlatformTest, AMissingInputIsAFailureAndStaysMissing) {
   EXPECT_FALSE(e2e::exists("new.html"));
 }
 
-// The input is opened for reading alone: no write access is asked for, so a
-// page that nobody may write is read all the same, and its bytes, times and
-// permissions stay.
+// The access mode of this process's open descriptor for the file, from
+// /proc/self/fdinfo; -1 when none is open.
+int openAccessMode(const std::string& name) {
+  char wanted[PATH_MAX];
+  if (::realpath(name.c_str(), wanted) == nullptr) return -1;
+  for (const std::string& fd : e2e::namesIn("/proc/self/fd")) {
+    char target[PATH_MAX] = {};
+    if (::readlink(("/proc/self/fd/" + fd).c_str(), target, sizeof target - 1) <= 0) continue;
+    if (std::string(target) != wanted) continue;
+    const std::string info = readFile("/proc/self/fdinfo/" + fd);
+    const std::size_t flags = info.find("flags:");
+    if (flags != std::string::npos) return std::stoi(info.substr(flags + 6), nullptr, 8) & O_ACCMODE;
+  }
+  return -1;
+}
+
+// The input is opened for reading alone, even where writing is allowed (root
+// may write anything), and its bytes, times and permissions stay.
 TEST_F(PosixPlatformTest, InputsAreOpenedForReadingAlone) {
   writeFile("page.html", "page");
-  ASSERT_EQ(::chmod("page.html", 0444), 0);
-  ASSERT_EQ(::system("chattr +i page.html 2>/dev/null"), 0) << "chattr +i is needed";
+  ASSERT_EQ(::chmod("page.html", 0666), 0);
   struct stat before {};
   ASSERT_EQ(::stat("page.html", &before), 0);
   frontend::openInputFile("page.html", 1);
+  EXPECT_EQ(openAccessMode("page.html"), O_RDONLY);
   EXPECT_EQ(frontend::readBytes(1, 10), "page");
   frontend::closeFile(1);
   EXPECT_EQ(frontend::takeFailure(), "");
+  EXPECT_EQ(openAccessMode("page.html"), -1);
   struct stat after {};
   ASSERT_EQ(::stat("page.html", &after), 0);
-  ASSERT_EQ(::system("chattr -i page.html"), 0);
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+  EXPECT_EQ(readFile("page.html"), "page");
 }
 
 // The old output stays whole until the new one is: the new bytes go into a
