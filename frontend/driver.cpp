@@ -3,9 +3,13 @@
 #include "frontend/driver.hpp"
 
 #include <algorithm>
+#include <new>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "frontend/platform.hpp"
+#include "frontend/quoted_names.hpp"
 #include "text/numbers.hpp"
 #include "text/text.hpp"
 
@@ -22,35 +26,6 @@ std::string promptText() {
          " (you can also \"drag and drop\" one or more filenames onto this program)";
 }
 
-// The name list after quote handling: names separated by NUL bytes. A name
-// in double quotes followed by one space and another quoted name is a name of
-// its own; every other double quote is dropped, so a single name may hold
-// spaces with or without quotes.
-std::string nameListOf(std::string names) {
-  text::replaceAll(text::charsOf({34, 32, 34}), text::charsOf({0}), names);
-  text::replaceAll(text::charsOf({34}), "", names);
-  return names;
-}
-
-// Takes the next entry off the names still to do, list[next..last] (1-based):
-// the bytes before the next NUL, or all that is left. After a NUL the rest
-// loses its leading and then its trailing spaces. Moving next and last gives
-// the entries of cutting and trimming the list after every name, without
-// copying the rest of a long list each time.
-std::string takeEntry(const std::string& list, std::int32_t& next, std::int32_t& last) {
-  const std::int32_t nul = text::findText(next, list, text::charsOf({0}));
-  if (nul == 0) {
-    std::string entry = text::midText(list, next, last - next + 1);
-    next = last + 1;
-    return entry;
-  }
-  std::string entry = text::midText(list, next, nul - next);
-  next = nul + 1;
-  while (next <= last && list[next - 1] == ' ') ++next;
-  while (last >= next && list[last - 1] == ' ') --last;
-  return entry;
-}
-
 // The whole file in one read. A file of 2 GiB or more does not fit in a text:
 // it reads as empty, nothing is allocated for it, and it is too large.
 std::string readWhole(std::int16_t number, bool& tooLarge) {
@@ -60,12 +35,24 @@ std::string readWhole(std::int16_t number, bool& tooLarge) {
   return readBytes(number, static_cast<std::int32_t>(length));
 }
 
+// The page stripped, or nothing when its text could not get the storage it
+// needs: that page has no text to write, and its old output stays as it was.
+std::optional<std::string> stripped(StripStep strip, std::string& content) {
+  try {
+    return strip(content);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
 // One entry: first match, read, list, and unless blank strip and write. Every
 // entry that gets here is listed, whether or not anything was found or written;
 // only a file whose text was written in full is counted. Returns false when
-// the entry failed (no match, no read, no whole output), after reporting it
-// under the name that failed: as given when nothing matched, else the file's.
-bool processEntry(std::string entry, StripStep strip, std::string& reportList,
+// the entry failed (no match, no read, no storage to strip it, no whole
+// output), after reporting it under the name that failed: as given when
+// nothing matched, else the file's, or its output's. The output is opened only
+// once the text is there, so a strip that fails leaves the old one alone.
+bool processEntry(std::string entry, StripStep strip, std::vector<std::string>& reportLines,
                   std::int32_t& count) {
   const std::string separator(1, directorySeparator());
   const std::string directoryPart = text::midText(entry, 1, text::findText(-1, entry, separator));
@@ -75,9 +62,7 @@ bool processEntry(std::string entry, StripStep strip, std::string& reportList,
   const std::string outputName = text::concat(entry, ".txt");
 
   openInputFile(entry, kInputNumber);
-  reportList += text::charsOf({13});
-  reportList += ' ';
-  reportList += outputName;
+  reportLines.push_back(text::concat(" ", outputName));
   bool tooLarge = false;
   std::string content = readWhole(kInputNumber, tooLarge);
   closeFile(kInputNumber);
@@ -89,10 +74,14 @@ bool processEntry(std::string entry, StripStep strip, std::string& reportList,
   }
   if (onlySpaces(content)) return true;
 
-  openOutputFile(outputName, kOutputNumber);
-  const std::string stripped = strip(content);
+  const std::optional<std::string> strippedText = stripped(strip, content);
   std::string().swap(content);  // not needed any more: give its memory back before writing
-  writeText(kOutputNumber, stripped);
+  if (!strippedText) {
+    reportFailure(entry, outOfMemoryReason());
+    return false;
+  }
+  openOutputFile(outputName, kOutputNumber);
+  writeText(kOutputNumber, *strippedText);
   closeFile(kOutputNumber);
   reason = takeFailure();
   if (!reason.empty()) {
@@ -112,28 +101,17 @@ bool onlySpaces(const std::string& content) {
 }
 
 std::int32_t runBatch(StripStep strip) {
-  std::string names = commandTail();
-  if (names.empty()) {
-    names = promptForText(promptText(), kCaption, "", -1, -1);
-  } else if (namesUpperCased()) {
-    names = text::toUpper(names);
-  }
-  const std::string list = nameListOf(std::move(names));
+  std::optional<std::vector<std::string>> names = givenNames();
+  if (!names) names = quotedNames(promptForText(promptText(), kCaption, "", -1, -1));
 
-  std::string reportList;
+  std::vector<std::string> reportLines(1);  // the count line comes first, once it is known
   std::int32_t count = 0;
   bool failed = false;
-  std::int32_t next = 1;
-  std::int32_t last = text::lengthOf(list);
-  while (next <= last) {
-    std::string entry = takeEntry(list, next, last);
-    if (entry.empty()) break;  // an empty name ends the list
-    if (!processEntry(std::move(entry), strip, reportList, count)) failed = true;
+  for (std::string& name : *names) {
+    if (!processEntry(std::move(name), strip, reportLines, count)) failed = true;
   }
-
-  showMessage(text::concat(text::concat(text::numberText(count), " files with tags stripped"),
-                           reportList),
-              0, kCaption);
+  reportLines.front() = text::concat(text::numberText(count), " files with tags stripped");
+  showReport(reportLines, kCaption);
   return exitCode(failed);
 }
 

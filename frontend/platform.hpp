@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace frontend {
 
@@ -20,7 +22,7 @@ using StripStep = std::string (*)(std::string& content);
 
 // Start-up, called once before anything else: the floating-point environment
 // (text::initFloatingPoint), then whatever the platform keeps to answer
-// commandTail. Windows reads GetCommandLineA and ignores the rest. POSIX
+// givenNames. Windows reads GetCommandLineA and ignores the rest. POSIX
 // reads the options first: --help, --version and a usage error (status 2)
 // end the process here, and so does the filter ("-" as the only name, the
 // whole of standard input stripped to standard output); else it keeps the
@@ -33,16 +35,14 @@ void startUp(int argc, char** argv, Program program, StripStep strip);
 enum class Encoding { automatic, utf8, windows1252 };
 Encoding textEncoding();
 
-// The names given to the program: double-quoted names joined by one space, or
-// a single name with or without quotes; empty when none were given (the driver
-// then prompts). Windows: the process command line after the program name,
-// unchanged. POSIX: every argument in double quotes, joined by one space.
-std::string commandTail();
+// The names given to the program, in order; nothing when none were given
+// (the driver then prompts). Windows: the process command line after the
+// program name, upper-cased and cut by quotedNames (quoted_names.hpp), so
+// that an empty quoted name ends the list there. POSIX: every argument after
+// the options, one name each, byte for byte, empty ones included.
+std::optional<std::vector<std::string>> givenNames();
 
-// Whether names from commandTail are upper-cased before use (Windows: yes,
-// POSIX: no; typed names never are), and the byte that ends the directory part
-// of a name (Windows "\", POSIX "/").
-bool namesUpperCased();
+// The byte that ends the directory part of a name (Windows "\", POSIX "/").
 char directorySeparator();
 
 // A modal prompt showing the caption, the prompt text (lone CR bytes are line
@@ -53,24 +53,30 @@ char directorySeparator();
 std::string promptForText(const std::string& prompt, const std::string& caption,
                           const std::string& defaultText, std::int16_t x, std::int16_t y);
 
-// Shows the text (lines separated by lone CR bytes) under the caption and
-// returns when it has been dismissed. style: the Windows message box style
-// (the driver passes 0, one OK button); other platforms ignore it.
-void showMessage(const std::string& text, std::int32_t style, const std::string& caption);
+// Shows the report, its lines one under another under the caption, and
+// returns when it has been dismissed. Windows: one message box (style 0, one
+// OK button) whose text joins the lines with lone CR bytes. POSIX: standard
+// output, or the report window, where the failures said so far follow it.
+void showReport(const std::vector<std::string>& lines, const std::string& caption);
 
 // The bare name (no directory part) of the first plain file that matches the
 // pattern, in the order the directory lists them, or empty text. Never
 // matched: directories, hidden files, anything that is not a regular file. A
 // pattern ending in the directory separator stands for every file in that
-// directory. Patterns over 256 bytes give empty text.
+// directory. Windows: patterns over 256 bytes give empty text. POSIX: a
+// pattern that names a plain file is that file, whatever bytes it holds
+// (hidden, "*" and "?" included); only one that names no file is matched.
 std::string lookupFirstMatch(const std::string& pattern);
 
 // Exclusive opens under a file number (the driver uses 1 for input and 2 for
 // output): a file that another process holds cannot be opened. Refused: empty
-// names, names over 255 bytes or holding "*", "?" or NUL, negative numbers and
-// numbers already open. Input: read and write access, else read only; a
-// missing file is created empty. Output: write access, created when missing;
-// an existing disk file is emptied.
+// names, names holding NUL, negative numbers and numbers already open;
+// Windows also refuses names over 255 bytes or holding "*" or "?". Windows:
+// input with read and write access, else read only, a missing file created
+// empty; output with write access, created when missing, an existing disk
+// file emptied. POSIX: input for reading alone, never created; output into a
+// new file beside the name, which replaces it at the close (closeFile), while
+// the old one, if a regular file, is held and stays as it was.
 void openInputFile(const std::string& name, std::int16_t number);
 void openOutputFile(const std::string& name, std::int16_t number);
 
@@ -84,12 +90,15 @@ std::int64_t fileLength(std::int16_t number);
 std::string readBytes(std::int16_t number, std::int32_t count);
 
 // Writes all bytes of the text, exactly, at the current position of a file
-// opened for output; nothing is added. A failed or short write leaves the
-// bytes already written in the file.
+// opened for output; nothing is added. Windows: a failed or short write
+// leaves the bytes already written in the file. POSIX: it dooms the output,
+// which closeFile then removes.
 void writeText(std::int16_t number, const std::string& text);
 
-// An output disk file is cut at its current position; then the file is closed
-// and the number is free again. Numbers not open are ignored.
+// An output disk file is cut at its current position (Windows) or, when every
+// write to it succeeded, renamed over the output's name, else removed
+// (POSIX); then the file is closed and the number is free again. Numbers not
+// open are ignored.
 void closeFile(std::int16_t number);
 
 // The reason, in the system's words, that the first lookup or file operation
@@ -97,6 +106,10 @@ void closeFile(std::int16_t number);
 // empty text when none failed. Each call starts afresh. Operations on numbers
 // that are not open note nothing: the open before them failed already.
 std::string takeFailure();
+
+// The reason given for a file whose text could not get the storage it needs,
+// in the system's words.
+std::string outOfMemoryReason();
 
 // Tells the user that a name could not be stripped, and why. POSIX: a line
 // "PROGRAM: NAME: REASON" on standard error; Windows: nothing.

@@ -17,18 +17,20 @@ enum class Encoding {
 // entities decoded and runs of blanks collapsed. It works in the storage of
 // the text it is handed; an empty text gives the empty text. Any byte
 // sequence has a result; a document of nothing but markup and blanks gives
-// the empty text. When no storage can be had the result is the empty text;
-// nothing is thrown. The encoding decides only what the references become.
+// the empty text. When no storage can be had, std::bad_alloc is thrown and
+// the argument's storage may be gone: a text that could not be stripped is
+// never passed off as an empty one. The encoding decides only what the
+// references become.
 std::string stripMarkup(std::string&& text, Encoding encoding = Encoding::windows1252);
 
-// The same on a copy of the text, which is left unchanged.
+// The same on a copy of the text, which is left unchanged whatever happens.
 std::string stripMarkup(const std::string& text, Encoding encoding = Encoding::windows1252);
 
 // A copy of the text without every span from the opening byte to the next
 // closing byte (an unclosed one runs to the end), trailing spaces trimmed.
 // Spans do not nest; a closing byte outside a span is text; an opening byte
-// equal to the closing byte is a span of its own. Empty text gives empty, and
-// so does a failure to get storage for the copy.
+// equal to the closing byte is a span of its own. Empty text gives empty;
+// std::bad_alloc when there is no storage for the copy.
 std::string removeSpans(const std::string& text, char opening, char closing);
 
 // Keeps only the first byte of every run of spaces, CR and LF (a tab is no

@@ -1,5 +1,4 @@
 #include <cstddef>
-#include <new>
 #include <string>
 
 #include "markup/markup.hpp"
@@ -14,16 +13,12 @@ bool isBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 }  // namespace
 
 std::string removeSpans(const std::string& text, char opening, char closing) {
-  try {
-    std::string output = text;
-    plain::removeSpansInPlace(output, opening, closing);
-    // The copied bytes lose their trailing spaces, and only those.
-    const std::size_t kept = output.find_last_not_of(' ');
-    output.resize(kept == std::string::npos ? 0 : kept + 1);
-    return output;
-  } catch (const std::bad_alloc&) {
-    return {};  // no storage for the output: the empty text, as for any text operation
-  }
+  std::string output = text;
+  plain::removeSpansInPlace(output, opening, closing);
+  // The copied bytes lose their trailing spaces, and only those.
+  const std::size_t kept = output.find_last_not_of(' ');
+  output.resize(kept == std::string::npos ? 0 : kept + 1);
+  return output;
 }
 
 void collapseBlanks(std::string& text) {

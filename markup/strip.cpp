@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
+#include "text/find_byte.hpp"
 
 namespace markup {
 
@@ -84,7 +84,7 @@ std::size_t offsetOf(const void* hit, const char* data) {
 
 // The offset of the first `byte` at or after `at`, or `size`.
 std::size_t nextByte(const char* data, std::size_t size, std::size_t at, char byte) {
-  const void* hit = std::memchr(data + at, byte, size - at);
+  const void* hit = text::findByte(data + at, byte, size - at);
   return hit == nullptr ? size : offsetOf(hit, data);
 }
 
@@ -166,7 +166,7 @@ void blankHiddenElements(std::string& text) {
   startTag.fill(kNone);
   std::size_t at = 0;
   while (at < size) {
-    const void* hit = std::memchr(data + at, '<', size - at);
+    const void* hit = text::findByte(data + at, '<', size - at);
     if (hit == nullptr) break;
     const std::size_t open = offsetOf(hit, data);
     at = open + 1;
@@ -336,38 +336,26 @@ void applyBlankRules(std::string& text) {
 }
 
 std::string stripMarkup(std::string&& text, Encoding encoding) {
-  try {
-    // The argument's own storage, changed in place by every pass; only the
-    // last tag pass may add a byte, so the text never needs a second copy.
-    // The passes that stay apart: the hidden elements read tag names behind
-    // the blanks that prepareText drops, and blank through end tags that may
-    // lie past any number of tags; the blank rules would make the tag pass
-    // decide every kept byte one at a time where it now moves whole
-    // stretches, to save one move of them; the entities must see the runs
-    // as the rules leave them, and collapseBlanks the bytes they decode to.
-    std::string work = std::move(text);
-    prepareText(work);            // "&nbsp;", control bytes, blanks after "<"
-    blankHiddenElements(work);    // head, style and script elements
-    removeCommentsAndTags(work);  // a space for each, CR LF before break tags
-    applyBlankRules(work);        // spaces and empty lines
-    decodeEntities(work, encoding);  // character references
-    collapseBlanks(work);         // one byte per run of blanks, ends trimmed
-    return work;
-  } catch (const std::bad_alloc&) {
-    // Like every text operation that gets no storage: the empty text, and
-    // the batch goes on.
-    return {};
-  }
+  // The argument's own storage, changed in place by every pass; only the
+  // last tag pass may add a byte, so the text never needs a second copy.
+  // The passes that stay apart: the hidden elements read tag names behind
+  // the blanks that prepareText drops, and blank through end tags that may
+  // lie past any number of tags; the blank rules would make the tag pass
+  // decide every kept byte one at a time where it now moves whole
+  // stretches, to save one move of them; the entities must see the runs
+  // as the rules leave them, and collapseBlanks the bytes they decode to.
+  std::string work = std::move(text);
+  prepareText(work);            // "&nbsp;", control bytes, blanks after "<"
+  blankHiddenElements(work);    // head, style and script elements
+  removeCommentsAndTags(work);  // a space for each, CR LF before break tags
+  applyBlankRules(work);        // spaces and empty lines
+  decodeEntities(work, encoding);  // character references
+  collapseBlanks(work);         // one byte per run of blanks, ends trimmed
+  return work;
 }
 
 std::string stripMarkup(const std::string& text, Encoding encoding) {
-  std::string work;
-  try {
-    work = text;
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
-  return stripMarkup(std::move(work), encoding);
+  return stripMarkup(std::string(text), encoding);
 }
 
 }  // namespace markup

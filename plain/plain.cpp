@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "text/find_byte.hpp"
+
 namespace plain {
 
 void removeSpansInPlace(std::string& text, char opening, char closing) {
@@ -11,11 +13,11 @@ void removeSpansInPlace(std::string& text, char opening, char closing) {
   const char* const end = data + text.size();
   char* write = data;
   const char* read = data;
-  // Kept stretches are found with memchr and moved down with memmove: the
+  // Kept stretches are found with findByte and moved down with memmove: the
   // write position never passes the read position, so nothing is overwritten
   // before it has been read.
   while (read < end) {
-    const auto* open = static_cast<const char*>(std::memchr(read, opening, static_cast<std::size_t>(end - read)));
+    const auto* open = static_cast<const char*>(text::findByte(read, opening, static_cast<std::size_t>(end - read)));
     const char* stretchEnd = open == nullptr ? end : open;
     const auto kept = static_cast<std::size_t>(stretchEnd - read);
     if (write != read) std::memmove(write, read, kept);
@@ -27,7 +29,7 @@ void removeSpansInPlace(std::string& text, char opening, char closing) {
       continue;
     }
     const auto* close =
-        static_cast<const char*>(std::memchr(open + 1, closing, static_cast<std::size_t>(end - open - 1)));
+        static_cast<const char*>(text::findByte(open + 1, closing, static_cast<std::size_t>(end - open - 1)));
     if (close == nullptr) break;  // an unclosed span runs to the end
     read = close + 1;
   }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "text/find_byte.hpp"
+
 namespace text {
 
 namespace {
@@ -24,7 +26,7 @@ std::string orEmpty(Build build) noexcept {
 }
 
 // Offset of the first match of the pattern (size >= 1) at or after offset
-// `from`, or kNotFound. Looks for the first byte with memchr and compares the
+// `from`, or kNotFound. Looks for the first byte with findByte and compares the
 // rest where it occurs.
 std::size_t searchForward(const char* data, std::size_t size, std::size_t from,
                           const std::string& pattern) {
@@ -35,7 +37,7 @@ std::size_t searchForward(const char* data, std::size_t size, std::size_t from,
   const char* cursor = data + from;
   const char* lastStart = data + (size - m);  // the last offset where a match fits
   while (cursor <= lastStart) {
-    const void* hit = std::memchr(cursor, first, static_cast<std::size_t>(lastStart - cursor) + 1);
+    const void* hit = text::findByte(cursor, first, static_cast<std::size_t>(lastStart - cursor) + 1);
     if (hit == nullptr) return kNotFound;
     const char* at = static_cast<const char*>(hit);
     if (std::memcmp(at + 1, rest, m - 1) == 0) return static_cast<std::size_t>(at - data);

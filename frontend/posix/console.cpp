@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "frontend/platform.hpp"
 #include "frontend/posix/desktop.hpp"
@@ -81,10 +82,18 @@ std::string promptForText(const std::string& prompt, const std::string& caption,
 }
 
 // The report on standard output, a line break after every line; the caption
-// and the box style have no place there. A window shows the caption.
-void showMessage(const std::string& text, std::int32_t, const std::string& caption) {
-  if (reportInWindow(text, caption)) return;
-  writeAll(STDOUT_FILENO, withLineBreaks(text) + "\n");
+// has no place there. On a terminal, and in a window, names are shown safely;
+// into a pipe or a file their bytes go as they are. A window shows the
+// caption, and below the report every failure said on standard error.
+void showReport(const std::vector<std::string>& lines, const std::string& caption) {
+  if (reportInWindow(lines, posix::failuresSaid(), caption)) return;
+  const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+  std::string text;
+  for (const std::string& line : lines) {
+    text += terminal ? posix::shownSafely(line) : line;
+    text += '\n';
+  }
+  writeAll(STDOUT_FILENO, text);
 }
 
 }  // namespace frontend

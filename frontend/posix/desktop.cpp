@@ -2,14 +2,17 @@
 #include "frontend/posix/desktop.hpp"
 
 #include <dlfcn.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "frontend/posix/gtk/gtk_windows.h"
+#include "frontend/posix/posix.hpp"
 
 namespace frontend {
 namespace {
@@ -60,18 +63,45 @@ struct Plugin {
   ReportWindow report = nullptr;
 };
 
+// Whether nobody but root and the user who runs the program can have put the
+// file there or changed it: the file and every folder above it belong to one
+// of them and no one else may write them. A folder that others may write
+// counts only with the sticky bit (as /tmp has it), which keeps them from
+// renaming or removing what root or the user owns in it. The path is
+// resolved first, so the check and the load see the same file.
+bool trustedPlace(const std::string& path, std::string& resolved) {
+  char real[PATH_MAX];
+  if (::realpath(path.c_str(), real) == nullptr) return false;
+  resolved = real;
+  const uid_t user = ::geteuid();
+  std::string at = resolved;
+  for (bool file = true;; file = false) {
+    struct stat status {};
+    if (::lstat(at.c_str(), &status) != 0) return false;
+    if (status.st_uid != 0 && status.st_uid != user) return false;
+    const bool othersWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (othersWrite && (file || (status.st_mode & S_ISVTX) == 0)) return false;
+    if (at == "/") return true;
+    at.erase(std::max<std::size_t>(at.rfind('/'), 1));
+  }
+}
+
 // The plugin lies at the same place relative to the program in the build tree
-// and under any install prefix. Bound at once (RTLD_NOW), so that a plugin
-// whose GTK is missing or too old fails here and not in the middle of a call.
-// It stays loaded: GTK cannot be unloaded.
+// and under any install prefix, and is loaded only from a trusted place: a
+// copy of the program run from a shared folder must not load what another
+// user put beside it. Bound at once (RTLD_NOW), so that a plugin whose GTK is
+// missing or too old fails here and not in the middle of a call. It stays
+// loaded: GTK cannot be unloaded.
 Plugin load() {
-  char self[4096];
+  char self[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return {};
   std::string path(self, static_cast<std::size_t>(length));
   path.erase(path.rfind('/') + 1);
   path += UNMARKIFY_GTK_PLUGIN;
-  void* const handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string resolved;
+  if (!trustedPlace(path, resolved)) return {};
+  void* const handle = ::dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return {};
   Plugin plugin{reinterpret_cast<PromptWindow>(::dlsym(handle, UNMARKIFY_PROMPT_WINDOW)),
                 reinterpret_cast<ReportWindow>(::dlsym(handle, UNMARKIFY_REPORT_WINDOW))};
@@ -102,8 +132,19 @@ std::optional<std::string> promptInWindow(const std::string& prompt, const std::
   return std::string(typed);
 }
 
-bool reportInWindow(const std::string& text, const std::string& caption) {
+bool reportInWindow(const std::vector<std::string>& lines,
+                    const std::vector<std::string>& failures, const std::string& caption) {
   if (!windowsWanted(STDOUT_FILENO) || plugin().report == nullptr) return false;
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += '\n';
+    text += posix::shownSafely(line);
+  }
+  if (!failures.empty()) text += '\n';
+  for (const std::string& failure : failures) {
+    text += '\n';
+    text += failure;
+  }
   return plugin().report(caption.c_str(), text.c_str()) != 0;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace frontend {
 
@@ -20,7 +21,9 @@ std::optional<std::string> promptInWindow(const std::string& prompt, const std::
                                           const std::string& defaultText, std::int16_t x,
                                           std::int16_t y);
 
-// Whether the report was shown in a window and dismissed.
-bool reportInWindow(const std::string& text, const std::string& caption);
+// Whether the report was shown in a window and dismissed: its lines shown
+// safely, and below them, after an empty line, the failures.
+bool reportInWindow(const std::vector<std::string>& lines,
+                    const std::vector<std::string>& failures, const std::string& caption);
 
 }  // namespace frontend

@@ -1,5 +1,9 @@
 // File access through POSIX calls. A file is open exclusively while this
 // process holds an exclusive flock on it; only regular files are disk files.
+// Names are used byte for byte and may be as long as the system takes them.
+// Inputs are opened for reading alone. An output that is a regular file, or
+// none yet, is written into a temporary file beside it, which replaces it
+// only once every byte is written and closed: a failure leaves the old one.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,13 +23,14 @@
 namespace frontend {
 namespace {
 
-constexpr std::size_t kMaxNameBytes = 255;
-constexpr std::size_t kMaxPatternBytes = 256;
-
 struct OpenFile {
-  int descriptor;
-  bool output;   // opened by openOutputFile
-  bool regular;  // a regular file: measured, positioned and truncated
+  int descriptor = -1;
+  bool output = false;   // opened by openOutputFile
+  bool regular = false;  // a regular file: measured and positioned; as an output, replaced
+  int old = -1;             // an output's old file, held locked until it is replaced
+  std::string name{};       // an output's name
+  std::string temporary{};  // an output's new file, renamed over the name when whole
+  bool failed = false;    // a write to the output failed: the old file stays
 };
 
 // At most one record at a time in practice: the driver closes each file
@@ -100,9 +105,7 @@ struct CloseDirectory {
 bool refused(const std::string& name, std::int16_t number) {
   if (name.empty()) {
     noteError(ENOENT);
-  } else if (name.size() > kMaxNameBytes) {
-    noteError(ENAMETOOLONG);
-  } else if (hasWildcard(name) || holdsNul(name) || number < 0 || openFiles.count(number) != 0) {
+  } else if (holdsNul(name) || number < 0 || openFiles.count(number) != 0) {
     noteError(EINVAL);
   } else {
     return false;
@@ -110,13 +113,13 @@ bool refused(const std::string& name, std::int16_t number) {
   return true;
 }
 
-// Opens, creating a missing file, and takes the exclusive lock; -1 when
-// either fails, with errno saying why. Non-blocking, so that neither a FIFO nor a device can hold
-// the open up; no controlling terminal is ever taken on.
+// Opens and takes the exclusive lock; -1 when either fails, with errno saying
+// why. Never creates a file. Non-blocking, so that neither a FIFO nor a
+// device can hold the open up; no controlling terminal is ever taken on.
 int openLocked(const std::string& name, int access) {
   int descriptor;
   do {
-    descriptor = ::open(name.c_str(), access | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    descriptor = ::open(name.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return -1;
   if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
@@ -128,33 +131,9 @@ int openLocked(const std::string& name, int access) {
   return descriptor;
 }
 
-}  // namespace
-
-// The name part of the pattern is matched against the entries of its
-// directory part (the current directory when there is none); a name without
-// wildcards is the file itself. Hidden names (a leading ".") never match, not
-// even when given exactly.
-std::string lookupFirstMatch(const std::string& pattern) {
-  if (pattern.size() > kMaxPatternBytes) {
-    noteError(ENAMETOOLONG);
-    return {};
-  }
-  if (pattern.empty() || holdsNul(pattern)) {
-    noteError(ENOENT);
-    return {};
-  }
-  const std::size_t separator = pattern.rfind('/');
-  const std::string directory =
-      separator == std::string::npos ? std::string() : pattern.substr(0, separator + 1);
-  std::string wanted = pattern.substr(directory.size());
-  if (wanted.empty()) wanted.assign(1, '*');  // a directory stands for every file in it
-
-  if (!hasWildcard(wanted)) {
-    const std::string problem = isHidden(wanted) ? "hidden file" : notRegularBecause(pattern);
-    if (problem.empty()) return wanted;
-    noteFailure(problem);
-    return {};
-  }
+// The first plain file whose name matches the wildcards in the folder (the
+// current one when empty), passing over hidden names; empty when none.
+std::string firstMatchIn(const std::string& directory, const std::string& wanted) {
   const std::unique_ptr<DIR, CloseDirectory> listing(
       ::opendir(directory.empty() ? "." : directory.c_str()));
   if (!listing) {
@@ -172,12 +151,50 @@ std::string lookupFirstMatch(const std::string& pattern) {
   return {};
 }
 
-// Read and write access first, read only when that is refused (a read-only
-// file or file system).
+// Gives up an output: its temporary file goes, its old file stays as it was.
+void abandon(OpenFile& file) {
+  if (!file.temporary.empty()) {
+    ::unlink(file.temporary.c_str());
+    posix::forgetTemporary();
+  }
+  if (file.old >= 0) ::close(file.old);
+}
+
+}  // namespace
+
+// A name that is a file is that file, whatever bytes it holds ("*", "?", a
+// leading "." included): the user named it. Only a name that is no file, and
+// whose last part holds "*" or "?", is a pattern, matched against the entries
+// of its directory part, where hidden names never match; a name ending in "/"
+// stands for every file of that directory.
+std::string lookupFirstMatch(const std::string& pattern) {
+  if (pattern.empty() || holdsNul(pattern)) {
+    noteError(ENOENT);
+    return {};
+  }
+  const std::size_t separator = pattern.rfind('/');
+  const std::string directory =
+      separator == std::string::npos ? std::string() : pattern.substr(0, separator + 1);
+  const std::string wanted = pattern.substr(directory.size());
+  if (wanted.empty()) return firstMatchIn(directory, "*");
+
+  struct stat status {};
+  if (::stat(pattern.c_str(), &status) == 0) {
+    if (S_ISREG(status.st_mode)) return wanted;
+    noteFailure(S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+    return {};
+  }
+  if (errno == ENOENT && hasWildcard(wanted)) return firstMatchIn(directory, wanted);
+  noteError(errno);
+  return {};
+}
+
+// For reading alone: the page is never created, never held writable, and a
+// page deleted since the lookup is missing, not empty. The lock still keeps
+// another holder out, as a lock works on a descriptor opened for reading.
 void openInputFile(const std::string& name, std::int16_t number) {
   if (refused(name, number)) return;
-  int descriptor = openLocked(name, O_RDWR);
-  if (descriptor < 0) descriptor = openLocked(name, O_RDONLY);
+  const int descriptor = openLocked(name, O_RDONLY);
   if (descriptor < 0) {
     noteError(errno);
     return;
@@ -187,25 +204,45 @@ void openInputFile(const std::string& name, std::int16_t number) {
     ::close(descriptor);
     return;
   }
-  openFiles[number] = {descriptor, false, isRegularFile(descriptor)};
+  openFiles[number] = {
+      .descriptor = descriptor, .output = false, .regular = isRegularFile(descriptor)};
 }
 
-// Emptied only once the lock is held, so that a file another process holds is
-// never cut: hence no O_TRUNC.
+// The old file is opened for writing, never through a symbolic link, and
+// locked, so that one that is read-only, a directory, a FIFO that nobody
+// reads or a file that another process holds fails here, untouched. A link
+// there is replaced, not written through. Anything that is not a regular
+// file (a FIFO with a reader, a device) is written into as it is: it has no
+// text to keep. Otherwise the text goes into a temporary file that takes the
+// old file's permissions (and owner, where the system allows), or 0666 less
+// the umask when there was none.
 void openOutputFile(const std::string& name, std::int16_t number) {
   if (refused(name, number)) return;
-  const int descriptor = openLocked(name, O_WRONLY);
-  if (descriptor < 0) {
+  const int old = openLocked(name, O_WRONLY | O_NOFOLLOW);
+  if (old < 0 && errno != ENOENT && errno != ELOOP) {
     noteError(errno);
     return;
   }
-  const bool regular = isRegularFile(descriptor);
-  if (regular && (::lseek(descriptor, 0, SEEK_SET) != 0 || ::ftruncate(descriptor, 0) != 0)) {
-    noteError(errno);
-    ::close(descriptor);
+  struct stat status {};
+  if (old >= 0 && (::fstat(old, &status) != 0 || !S_ISREG(status.st_mode))) {
+    openFiles[number] = {.descriptor = old, .output = true, .regular = false};
     return;
   }
-  openFiles[number] = {descriptor, true, regular};
+  OpenFile file{.descriptor = -1, .output = true, .regular = true, .old = old, .name = name};
+  file.descriptor = posix::createTemporary(name, file.temporary);
+  if (file.descriptor < 0) {
+    noteError(errno);
+    file.temporary.clear();
+    abandon(file);
+    return;
+  }
+  if (old >= 0) {
+    if (status.st_uid != ::geteuid() || status.st_gid != ::getegid()) {
+      static_cast<void>(::fchown(file.descriptor, status.st_uid, status.st_gid));
+    }
+    static_cast<void>(::fchmod(file.descriptor, status.st_mode & 07777));
+  }
+  openFiles[number] = std::move(file);
 }
 
 std::int64_t fileLength(std::int16_t number) {
@@ -243,27 +280,40 @@ std::string readBytes(std::int16_t number, std::int32_t count) {
 }
 
 // Writes on after a partial write for the same reasons as readBytes reads
-// on; stops at the first failure, leaving what was written.
+// on; stops at the first failure, which dooms the output.
 void writeText(std::int16_t number, const std::string& text) {
   const auto file = openFiles.find(number);
   if (file == openFiles.end() || !file->second.output) return;
-  if (const int error = posix::writeAll(file->second.descriptor, text)) noteError(error);
+  if (const int error = posix::writeAll(file->second.descriptor, text)) {
+    noteError(error);
+    file->second.failed = true;
+  }
 }
 
-// Closing also releases the lock; the record goes whether or not the cut and
-// the close succeed. An output's close may be where a full disk or a network
-// file system first says that the bytes did not arrive, so its failure counts.
+// Closing also releases the locks; the record goes whatever happens. An
+// output's close may be where a full disk or a network file system first
+// says that the bytes did not arrive, so its failure counts. A whole output
+// is renamed over its name; one that failed is removed and the old file
+// stays.
 void closeFile(std::int16_t number) {
-  const auto file = openFiles.find(number);
-  if (file == openFiles.end()) return;
-  const int descriptor = file->second.descriptor;
-  const bool output = file->second.output;
-  if (output && file->second.regular) {
-    const off_t position = ::lseek(descriptor, 0, SEEK_CUR);
-    if (position < 0 || ::ftruncate(descriptor, position) != 0) noteError(errno);
+  const auto found = openFiles.find(number);
+  if (found == openFiles.end()) return;
+  OpenFile file = std::move(found->second);
+  openFiles.erase(found);
+  if (::close(file.descriptor) != 0 && file.output) {
+    noteError(errno);
+    file.failed = true;
   }
-  if (::close(descriptor) != 0 && output) noteError(errno);
-  openFiles.erase(file);
+  if (file.temporary.empty()) return;
+  if (!file.failed) {
+    if (::rename(file.temporary.c_str(), file.name.c_str()) == 0) {
+      file.temporary.clear();
+      posix::forgetTemporary();
+    } else {
+      noteError(errno);
+    }
+  }
+  abandon(file);
 }
 
 std::string takeFailure() {

@@ -82,7 +82,13 @@ std::int32_t runFilter(StripStep strip) {
   }
   // Nothing but spaces: the file form writes no file, so nothing is written.
   if (onlySpaces(content)) return 0;
-  const std::string stripped = strip(content);
+  std::string stripped;
+  try {
+    stripped = strip(content);
+  } catch (const std::bad_alloc&) {
+    reportFailure("standard input", std::strerror(ENOMEM));
+    return 1;
+  }
   std::string().swap(content);
   // A reader that has gone ends the program quietly, as it ends any filter.
   std::signal(SIGPIPE, SIG_DFL);

@@ -29,11 +29,13 @@ const char* const kPlainHelp =
 
 const char* const kCommonHelp =
     "\n"
-    "Each file NAME is stripped into NAME.txt beside it; the last part of a NAME may\n"
-    "hold the wildcards * and ? (the first match is taken). A report on standard\n"
-    "output counts the files stripped and lists every output name. Without a NAME,\n"
-    "one line of names is read (a prompt on a terminal). With - as the only NAME,\n"
-    "standard input is stripped to standard output, with no report.\n"
+    "Each file NAME, taken byte for byte, is stripped into NAME.txt beside it,\n"
+    "which is replaced only once the whole text is written. A NAME that is no file\n"
+    "may hold the wildcards * and ? in its last part (the first match is taken).\n"
+    "A report on standard output counts the files stripped and lists every output\n"
+    "name. Without a NAME, one line of names is read (a prompt on a terminal). With\n"
+    "- as the only NAME, standard input is stripped to standard output, with no\n"
+    "report.\n"
     "\n";
 
 const char* const kEncodingHelp =

@@ -1,6 +1,7 @@
 // Start-up and the facts of the POSIX platform.
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ void startUp(int argc, char** argv, Program program, StripStep strip) {
   // fail, not end the process: the batch goes on to its report and status.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  posix::removeTemporaryOnSignals();
   posix::setProgram(program);
   posix::CommandLine line = posix::parseCommandLine(argc, argv, program);
   encoding = line.encoding;
@@ -28,21 +30,12 @@ void startUp(int argc, char** argv, Program program, StripStep strip) {
   arguments = std::move(line.names);
 }
 
-// The shell has already split the command line, so each argument is one name:
-// quoting every one of them keeps its spaces and makes it a name of its own.
-std::string commandTail() {
-  std::string tail;
-  for (const std::string& argument : arguments) {
-    if (!tail.empty()) tail += ' ';
-    tail += '"';
-    tail += argument;
-    tail += '"';
-  }
-  return tail;
+// The shell has already split the command line: each argument is one name,
+// byte for byte. File names are case-sensitive here, so nothing is changed.
+std::optional<std::vector<std::string>> givenNames() {
+  if (arguments.empty()) return std::nullopt;
+  return arguments;
 }
-
-// File names are case-sensitive here, so names are used as given.
-bool namesUpperCased() { return false; }
 
 char directorySeparator() { return '/'; }
 

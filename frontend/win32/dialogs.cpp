@@ -2,6 +2,7 @@
 // carry no resources), and the report box.
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "frontend/platform.hpp"
 #include "frontend/win32/win32.hpp"
@@ -157,12 +158,21 @@ std::string promptForText(const std::string& prompt, const std::string& caption,
   return std::exchange(confirmedText, {});
 }
 
-void showMessage(const std::string& text, std::int32_t style, const std::string& caption) {
+void win32::showMessage(const std::string& text, std::int32_t style, const std::string& caption) {
   // The report closes the run: memory kept for a next file is not held while
   // the box waits for the user.
   win32::releaseKeptMemory();
   Sleep(5);
   MessageBoxA(nullptr, text.c_str(), caption.c_str(), static_cast<UINT>(style));
+}
+
+void showReport(const std::vector<std::string>& lines, const std::string& caption) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (&line != &lines.front()) text += '\r';
+    text += line;
+  }
+  win32::showMessage(text, 0, caption);
 }
 
 }  // namespace frontend

@@ -47,15 +47,7 @@ std::map<std::int16_t, OpenFile> openFiles;
 std::string firstFailure;
 
 void noteError(DWORD error) {
-  if (!firstFailure.empty()) return;
-  char words[256] = {};
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                     0, words, sizeof words, nullptr);
-  firstFailure = length > 0 ? std::string(words, length) : "error " + std::to_string(error);
-  while (!firstFailure.empty() && (firstFailure.back() == '\r' || firstFailure.back() == '\n')) {
-    firstFailure.pop_back();
-  }
+  if (firstFailure.empty()) firstFailure = win32::systemReason(error);
 }
 
 // The last successful search stays open until the next lookup.
@@ -108,6 +100,16 @@ const OpenFile* openAs(std::int16_t number, Mode mode) {
 }
 
 }  // namespace
+
+std::string win32::systemReason(DWORD error) {
+  char words[256] = {};
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                     0, words, sizeof words, nullptr);
+  std::string reason = length > 0 ? std::string(words, length) : "error " + std::to_string(error);
+  while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.pop_back();
+  return reason;
+}
 
 std::string lookupFirstMatch(const std::string& pattern) {
   if (searchHandle != INVALID_HANDLE_VALUE) {

@@ -1,8 +1,10 @@
 // Start-up: the floating-point environment, the module instance and the
 // command tail, all taken once before the batch runs.
 #include "frontend/platform.hpp"
+#include "frontend/quoted_names.hpp"
 #include "frontend/win32/win32.hpp"
 #include "text/numbers.hpp"
+#include "text/text.hpp"
 
 namespace frontend {
 
@@ -39,14 +41,20 @@ void startUp(int /*argc*/, char** /*argv*/, Program /*program*/, StripStep /*str
   tail = win32::commandTailOf(commandLine != nullptr ? commandLine : "");
 }
 
-std::string commandTail() { return tail; }
-
-bool namesUpperCased() { return true; }
+// Names from the command line are upper-cased; typed ones keep their case.
+std::optional<std::vector<std::string>> givenNames() {
+  if (tail.empty()) return std::nullopt;
+  return quotedNames(text::toUpper(tail));
+}
 
 char directorySeparator() { return '\\'; }
 
 // The code page the programs were made for.
 Encoding textEncoding() { return Encoding::windows1252; }
+
+std::string outOfMemoryReason() {
+  return win32::systemReason(ERROR_NOT_ENOUGH_MEMORY);
+}
 
 // Nothing is shown beyond the report box, and the exit code stays 0.
 void reportFailure(const std::string& /*name*/, const std::string& /*reason*/) {}

@@ -16,6 +16,13 @@ namespace frontend::win32 {
 // unless it is a space. Nothing is trimmed at the end.
 std::string commandTailOf(const std::string& commandLine);
 
+// The message box of the report: the text (lone CR bytes between its lines)
+// under the caption, in the style given; returns when it has been dismissed.
+void showMessage(const std::string& text, std::int32_t style, const std::string& caption);
+
+// The system's words for an error code, without the line end.
+std::string systemReason(DWORD error);
+
 // The module instance handle taken by startUp; null before it.
 HINSTANCE moduleInstance();
 

@@ -5,7 +5,8 @@ key presses and clicks (xdotool) and a close request through the window manager
 (wmctrl), read back through accessibility (AT-SPI), and the files written. The
 fallback to the terminal runs without a display.
 
-usage: windows_test.py --program P --plain-program P --plugin P --build-dir D --screenshots D
+usage: windows_test.py --program P --plain-program P --plugin P --mark-plugin P --build-dir D
+                       --screenshots D
                        [--cmake C] [unittest arguments, e.g. Fallback or Windows]
 """
 import argparse
@@ -33,8 +34,11 @@ TOOLS = {'Xvfb': 'xvfb', 'openbox': 'openbox', 'xdotool': 'xdotool', 'wmctrl': '
          'import': 'imagemagick', 'dbus-daemon': 'dbus'}
 
 
-def report(count, *names):
-    return '%d files with tags stripped' % count + ''.join('\n ' + name for name in names)
+def report(count, *names, failures=()):
+    """The report window's text: the report, and below it after an empty line
+    each failure as standard error says it."""
+    text = '%d files with tags stripped' % count + ''.join('\n ' + name for name in names)
+    return text + ('\n' if failures else '') + ''.join('\n' + line for line in failures)
 
 
 class Scratch:
@@ -160,6 +164,44 @@ class Fallback(unittest.TestCase):
             f.write(b'not a library')
         out = self.run_program(env, program, args=())
         self.assertEqual(out, b'0 files with tags stripped\n')
+
+
+    def test_plugin_only_from_a_trusted_place(self):
+        # A copy of the program with a plugin beside it that leaves a mark
+        # when it is loaded: never from a folder or a file that others may
+        # write, where anyone could have put it; from a proper one it is.
+        program = os.path.join(self.scratch.path, 'install', 'bin', 'unmarkify')
+        os.makedirs(os.path.dirname(program))
+        shutil.copy(ARGS.program, program)
+        plugin = os.path.join(os.path.dirname(program), os.path.relpath(
+            ARGS.plugin, os.path.dirname(ARGS.program)))
+        os.makedirs(os.path.dirname(plugin))
+        shutil.copy(ARGS.mark_plugin, plugin)
+        mark = os.path.join(self.scratch.path, 'mark')
+        env = dict(base_env(), DISPLAY=':9999', UNMARKIFY_WINDOWS='always',
+                   UNMARKIFY_TEST_MARK=mark)
+        cases = [
+            # the plugin's folder, the plugin, whether it is loaded
+            (0o777, 0o644, False),
+            (0o775, 0o644, False),
+            (0o755, 0o666, False),
+            (0o755, 0o664, False),
+            (0o1777, 0o644, True),  # sticky: others cannot replace what is ours
+            (0o755, 0o644, True),
+        ]
+        for folder_mode, file_mode, loaded in cases:
+            with self.subTest(folder=oct(folder_mode), file=oct(file_mode)):
+                os.chmod(os.path.dirname(plugin), folder_mode)
+                os.chmod(plugin, file_mode)
+                out = self.run_program(env, program)
+                self.assertEqual(out, b'1 files with tags stripped\n page.html.txt\n')
+                self.assertEqual(os.path.exists(mark), loaded)
+                if loaded:
+                    os.remove(mark)
+        # Owned by another user: refused however it is set.
+        os.chown(plugin, 65534, 65534)
+        self.run_program(env, program)
+        self.assertFalse(os.path.exists(mark))
 
 
 class Display:
@@ -399,8 +441,10 @@ class Windows(unittest.TestCase):
             ('page.html', 'close', 'enter', report(0), {}),
             ('', 'ok', 'enter', report(0), {}),
             ('', 'enter', 'enter', report(0), {}),
-            # Cut to 255 bytes: the name found, its output name too long to write.
-            (long_name + 'x' * 45, 'enter', 'enter', report(0, long_name + '.txt'), {}),
+            # Cut to 255 bytes: the name found; its output name is longer,
+            # which a path may be.
+            (long_name + 'x' * 45, 'enter', 'enter', report(1, long_name + '.txt'),
+             {'page-name-x.htm.txt': STRIPPED}),
             ('"page.html" "second page.html"', 'enter', 'enter',
              report(2, 'page.html.txt', 'second page.html.txt'),
              {'page.html.txt': STRIPPED, 'second page.html.txt': b'two'}),
@@ -413,9 +457,7 @@ class Windows(unittest.TestCase):
                 run = self.start()
                 self.answer_prompt(run, typed, how)
                 self.assertEqual(self.read_report(run, close), expected)
-                too_long = typed.startswith(long_name)
-                self.assert_ended_quietly(
-                    run, ['unmarkify: %s.txt: File name too long' % long_name] if too_long else ())
+                self.assert_ended_quietly(run)
                 for name, content in outputs.items():
                     self.assertEqual(self.scratch.read(name), content)
                 if not outputs:
@@ -426,20 +468,24 @@ class Windows(unittest.TestCase):
         self.scratch.write('notes.html', b'<p>n</p>')
         run = self.start(['page.html', 'notes.html', 'missing.html'], program=ARGS.plain_program)
         self.assert_centred(self.frame(run, 'report'))
+        failure = 'unmarkify-plain: missing.html: No such file or directory'
         self.assertEqual(self.read_report(run, 'close'),
-                         report(2, 'page.html.txt', 'notes.html.txt', '.txt'))
-        self.assert_ended_quietly(run, ['unmarkify-plain: missing.html: No such file or directory'])
+                         report(2, 'page.html.txt', 'notes.html.txt', '.txt', failures=[failure]))
+        self.assert_ended_quietly(run, [failure])
         self.assertEqual(self.scratch.read('notes.html.txt'), b'n')
 
     def test_names_that_are_not_utf8(self):
         # Names are bytes: one in Latin-1 is read and written as it is, and
-        # its byte that is no UTF-8 shows as U+FFFD.
+        # its byte that is no UTF-8 shows as U+FFFD; a control byte shows as
+        # "?", as on a terminal, in the report and in the failures.
         latin1 = b'caf\xe9.html'
         with open(os.path.join(os.fsencode(self.scratch.path), latin1), 'wb') as f:
             f.write(PAGE)
-        run = self.start([os.fsdecode(latin1)])
-        self.assertEqual(self.read_report(run), report(1, 'caf\ufffd.html.txt'))
-        self.assert_ended_quietly(run)
+        run = self.start([os.fsdecode(latin1), 'line\nbreak.html'])
+        self.assertEqual(self.read_report(run), report(
+            1, 'caf\ufffd.html.txt', '.txt',
+            failures=['unmarkify: line?break.html: No such file or directory']))
+        self.assert_ended_quietly(run, ['unmarkify: line\nbreak.html: No such file or directory'])
         with open(os.path.join(os.fsencode(self.scratch.path), latin1 + b'.txt'), 'rb') as f:
             self.assertEqual(f.read(), STRIPPED)
 
@@ -520,8 +566,10 @@ class Windows(unittest.TestCase):
         self.frame(run, 'report')
         time.sleep(0.3)  # the last paint
         DISPLAY.screenshot('report', self.window_id(run))
-        self.key('Return')
-        self.assert_ended_quietly(run, ['unmarkify: missing.html: No such file or directory'])
+        failure = 'unmarkify: missing.html: No such file or directory'
+        self.assertEqual(self.read_report(run), report(
+            2, 'page.html.txt', 'news.html.txt', '.txt', failures=[failure]))
+        self.assert_ended_quietly(run, [failure])
         for name in ('prompt', 'report', 'prompt-window', 'report-window'):
             colours = subprocess.run(
                 ['identify', '-format', '%k', os.path.join(ARGS.screenshots, name + '.png')],
@@ -542,11 +590,11 @@ def main():
     global ARGS
     parser = argparse.ArgumentParser()
     for option in ('--program', '--plain-program', '--build-dir', '--screenshots',
-                   '--plugin'):
+                   '--plugin', '--mark-plugin'):
         parser.add_argument(option, required=True)
     parser.add_argument('--cmake', default='cmake')
     ARGS, rest = parser.parse_known_args()
-    for name in ('program', 'plain_program', 'plugin', 'build_dir', 'screenshots'):
+    for name in ('program', 'plain_program', 'plugin', 'mark_plugin', 'build_dir', 'screenshots'):
         setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
     if any(arg.startswith('Windows') for arg in rest) or not rest:
         missing = missing_tools()

@@ -1,5 +1,6 @@
 // The POSIX platform layer on its own: lookup, locked opens, whole reads and
-// exact writes, the prompt read from a pipe and the report on standard output.
+// outputs replaced whole, the prompt read from a pipe and the report on
+// standard output.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -7,7 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/platform.hpp"
 #include "scratch.hpp"
@@ -64,8 +68,10 @@ std::string standardOutputOf(Call call) {
   return readFile(path);
 }
 
-TEST_F(PosixPlatformTest, LookupTakesOnlyPlainVisibleFiles) {
+TEST_F(PosixPlatformTest, LookupTakesNamedFilesAndMatchesOnlyPlainVisibleOnes) {
   writeFile("a.html", "a");
+  writeFile("q*.html", "q");
+  writeFile("r?.html", "r");
   writeFile("b.htm", "b");
   writeFile("[x].html", "x");
   writeFile("sp ace.html", "s");
@@ -95,8 +101,11 @@ TEST_F(PosixPlatformTest, LookupTakesOnlyPlainVisibleFiles) {
       {"[x].html", "[x].html"},
       {"sp*", "sp ace.html"},
       {"sp ace.html", "sp ace.html"},
-      {".hid.html", ""},  // hidden, even given exactly
-      {".hid*", ""},
+      {".hid.html", ".hid.html"},  // hidden, but named exactly
+      {".hid*", ""},               // never matched by wildcards
+      {"q*.html", "q*.html"},      // a file of that very name
+      {"r?.html", "r?.html"},
+      {"./q*.html", "q*.html"},
       {"*hid*", ""},
       {"d.html", ""},  // a directory
       {"d.html/", "in.txt"},
@@ -113,7 +122,7 @@ TEST_F(PosixPlatformTest, LookupTakesOnlyPlainVisibleFiles) {
       {"nodir/*.html", ""},
       {"missing.html", ""},
       {std::string(250, 'z') + "*" + std::string(5, 'z'), ""},
-      {std::string(257, '*'), ""},  // longer than a pattern may be
+      {std::string(256, '*'), ""},  // a part longer than the system takes
       {std::string("a.html\0x", 8), ""},  // not a.html: the name goes on after the NUL
       {std::string("a*\0x", 4), ""},
   };
@@ -162,16 +171,16 @@ TEST_F(PosixPlatformTest, RefusedOpensLeaveNothingOpen) {
   writeFile("a.html", "abc");
   const std::string tooLong(256, 'n');
   const std::string withNul("a.html\0x", 8);
-  for (const std::string& name :
-       {std::string(), std::string("a*"), std::string("a?l"), tooLong, withNul}) {
+  for (const std::string& name : {std::string(), tooLong, withNul}) {
     frontend::openInputFile(name, 1);
     EXPECT_EQ(frontend::fileLength(1), 0) << name;
     frontend::openOutputFile(name, 2);
     frontend::writeText(2, "x");
     frontend::closeFile(2);
   }
-  EXPECT_FALSE(e2e::exists(tooLong));
+  EXPECT_EQ(frontend::takeFailure(), "No such file or directory");  // the empty name's
   EXPECT_EQ(readFile("a.html"), "abc");  // not emptied through the name with a NUL
+  EXPECT_EQ(e2e::namesIn("."), std::vector<std::string>{"a.html"});
   frontend::openInputFile("a.html", -1);
   EXPECT_EQ(frontend::fileLength(-1), 0);
   EXPECT_EQ(frontend::readBytes(-1, 3), "");
@@ -207,28 +216,118 @@ TEST_F(PosixPlatformTest, InputReadsWholeFilesWithEveryByte) {
   EXPECT_EQ(readFile("all.bin"), content);
 }
 
-TEST_F(PosixPlatformTest, OpeningAMissingInputCreatesItEmpty) {
+// Paths as long as the system takes them: 4,000 bytes through parts of 200.
+TEST_F(PosixPlatformTest, LongPathsWork) {
+  std::string path = ".";
+  while (path.size() < 3800) {
+    path += "/" + std::string(199, 'd');
+    ASSERT_EQ(::mkdir(path.c_str(), 0777), 0);
+  }
+  const std::string name = path + "/" + std::string(3995 - path.size(), 'p') + ".htm";
+  ASSERT_EQ(name.size(), 4000u);
+  writeFile(name, "long");
+  EXPECT_EQ(frontend::lookupFirstMatch(name), name.substr(name.rfind('/') + 1));
+  frontend::openInputFile(name, 1);
+  EXPECT_EQ(frontend::readBytes(1, 4), "long");
+  frontend::closeFile(1);
+  frontend::openOutputFile(name + ".txt", 2);
+  frontend::writeText(2, "text");
+  frontend::closeFile(2);
+  EXPECT_EQ(frontend::takeFailure(), "");
+  EXPECT_EQ(readFile(name + ".txt"), "text");
+}
+
+TEST_F(PosixPlatformTest, AMissingInputIsAFailureAndStaysMissing) {
   frontend::openInputFile("new.html", 1);
   EXPECT_EQ(frontend::fileLength(1), 0);
   EXPECT_EQ(frontend::readBytes(1, 5), "");
   frontend::closeFile(1);
-  EXPECT_EQ(readFile("new.html"), "");
+  EXPECT_EQ(frontend::takeFailure(), "No such file or directory");
+  EXPECT_FALSE(e2e::exists("new.html"));
 }
 
-TEST_F(PosixPlatformTest, OutputIsEmptiedAndHoldsExactlyTheBytesWritten) {
+// The access mode of this process's open descriptor for the file, from
+// /proc/self/fdinfo; -1 when none is open.
+int openAccessMode(const std::string& name) {
+  char wanted[PATH_MAX];
+  if (::realpath(name.c_str(), wanted) == nullptr) return -1;
+  for (const std::string& fd : e2e::namesIn("/proc/self/fd")) {
+    char target[PATH_MAX] = {};
+    if (::readlink(("/proc/self/fd/" + fd).c_str(), target, sizeof target - 1) <= 0) continue;
+    if (std::string(target) != wanted) continue;
+    const std::string info = readFile("/proc/self/fdinfo/" + fd);
+    const std::size_t flags = info.find("flags:");
+    if (flags != std::string::npos) return std::stoi(info.substr(flags + 6), nullptr, 8) & O_ACCMODE;
+  }
+  return -1;
+}
+
+// The input is opened for reading alone, even where writing is allowed (root
+// may write anything), and its bytes, times and permissions stay.
+TEST_F(PosixPlatformTest, InputsAreOpenedForReadingAlone) {
+  writeFile("page.html", "page");
+  ASSERT_EQ(::chmod("page.html", 0666), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat("page.html", &before), 0);
+  frontend::openInputFile("page.html", 1);
+  EXPECT_EQ(openAccessMode("page.html"), O_RDONLY);
+  EXPECT_EQ(frontend::readBytes(1, 10), "page");
+  frontend::closeFile(1);
+  EXPECT_EQ(frontend::takeFailure(), "");
+  EXPECT_EQ(openAccessMode("page.html"), -1);
+  struct stat after {};
+  ASSERT_EQ(::stat("page.html", &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+  EXPECT_EQ(readFile("page.html"), "page");
+}
+
+// The old output stays whole until the new one is: the new bytes go into a
+// file of their own that replaces the old one at the close, with the old
+// one's permissions; a new output takes 0666 less the umask.
+TEST_F(PosixPlatformTest, AnOutputIsReplacedWholeAtItsClose) {
   writeFile("out.txt", std::string(100, 'o'));
+  ASSERT_EQ(::chmod("out.txt", 0640), 0);
   frontend::openOutputFile("out.txt", 2);
-  EXPECT_EQ(readFile("out.txt"), "");
+  EXPECT_EQ(readFile("out.txt"), std::string(100, 'o'));
   frontend::writeText(2, "");
   frontend::writeText(2, std::string("a\0b\r\n", 5));
   EXPECT_EQ(frontend::readBytes(2, 5), "");  // an output file is not read
+  EXPECT_EQ(readFile("out.txt"), std::string(100, 'o'));
   frontend::closeFile(2);
+  EXPECT_EQ(frontend::takeFailure(), "");
   EXPECT_EQ(readFile("out.txt"), std::string("a\0b\r\n", 5));
+  struct stat status {};
+  ASSERT_EQ(::stat("out.txt", &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
 
+  const mode_t mask = ::umask(027);
   frontend::openOutputFile("empty.txt", 2);
   frontend::writeText(2, "");
   frontend::closeFile(2);
+  ::umask(mask);
   EXPECT_EQ(readFile("empty.txt"), "");
+  ASSERT_EQ(::stat("empty.txt", &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(e2e::namesIn("."), (std::vector<std::string>{"empty.txt", "out.txt"}))
+      << "no temporary file left";
+}
+
+// A symbolic link at the output's name is replaced by the output; what it
+// leads to is not written.
+TEST_F(PosixPlatformTest, ALinkAtTheOutputsNameIsReplacedNotWrittenThrough) {
+  writeFile("target", "target");
+  ASSERT_EQ(::symlink("target", "link.txt"), 0);
+  frontend::openOutputFile("link.txt", 2);
+  frontend::writeText(2, "new");
+  frontend::closeFile(2);
+  EXPECT_EQ(frontend::takeFailure(), "");
+  struct stat status {};
+  ASSERT_EQ(::lstat("link.txt", &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(readFile("link.txt"), "new");
+  EXPECT_EQ(readFile("target"), "target");
 }
 
 TEST_F(PosixPlatformTest, AFileAnotherHolderHasLockedCannotBeOpened) {
@@ -280,17 +379,20 @@ TEST_F(PosixPlatformTest, ClosingANumberNotOpenDoesNothing) {
   EXPECT_EQ(frontend::fileLength(7), 0);
 }
 
-TEST_F(PosixPlatformTest, CommandTailQuotesEveryArgument) {
+TEST_F(PosixPlatformTest, GivenNamesAreTheArgumentsByteForByte) {
+  using Names = std::vector<std::string>;
   struct Case {
-    std::vector<std::string> arguments;
-    std::string tail;
+    Names arguments;
+    std::optional<Names> names;
   };
   const Case cases[] = {
-      {{"prog"}, ""},
-      {{"prog", "a.html"}, "\"a.html\""},
-      {{"prog", "my page.html", "b.htm"}, "\"my page.html\" \"b.htm\""},
-      {{"prog", ""}, "\"\""},
-      {{"prog", "Dir/*.HTML"}, "\"Dir/*.HTML\""},
+      {{"prog"}, std::nullopt},
+      {{"prog", "--"}, std::nullopt},
+      {{"prog", "a.html"}, Names{"a.html"}},
+      {{"prog", "my page.html", "b.htm"}, Names{"my page.html", "b.htm"}},
+      {{"prog", "a.html", "", "b.html"}, Names{"a.html", "", "b.html"}},
+      {{"prog", "say \"hi\".html", "a\" \"b", " x "}, Names{"say \"hi\".html", "a\" \"b", " x "}},
+      {{"prog", "Dir/*.HTML"}, Names{"Dir/*.HTML"}},
   };
   for (const Case& c : cases) {
     std::vector<char*> argv;
@@ -299,9 +401,8 @@ TEST_F(PosixPlatformTest, CommandTailQuotesEveryArgument) {
     argv.push_back(nullptr);
     frontend::startUp(static_cast<int>(copies.size()), argv.data(), frontend::Program::unmarkify,
                       nullptr);
-    EXPECT_EQ(frontend::commandTail(), c.tail);
+    EXPECT_EQ(frontend::givenNames(), c.names) << c.arguments.size();
   }
-  EXPECT_FALSE(frontend::namesUpperCased());
   EXPECT_EQ(frontend::directorySeparator(), '/');
 }
 
@@ -338,12 +439,15 @@ TEST_F(PosixPlatformTest, PromptReadsOneLineFromAPipe) {
   }
 }
 
+// Into a file the bytes of a name go as they are (a terminal gets "?" for
+// each control byte; the programs' tests check that through a terminal).
 TEST_F(PosixPlatformTest, ReportGoesToStandardOutputLineByLine) {
   EXPECT_EQ(standardOutputOf([] {
-              frontend::showMessage("2 files with tags stripped\r a.txt\r b c.txt", 0, "Unmarkify");
+              frontend::showReport({"2 files with tags stripped", " a.txt", " b\rc\nd.txt"},
+                                   "Unmarkify");
             }),
-            "2 files with tags stripped\n a.txt\n b c.txt\n");
-  EXPECT_EQ(standardOutputOf([] { frontend::showMessage("", 0, "Unmarkify"); }), "\n");
+            "2 files with tags stripped\n a.txt\n b\rc\nd.txt\n");
+  EXPECT_EQ(standardOutputOf([] { frontend::showReport({""}, "Unmarkify"); }), "\n");
 }
 
 }  // namespace

@@ -46,15 +46,19 @@ std::string plainStripped(std::string content) {
   return content;
 }
 
-// Runs the program without arguments on a pseudo-terminal, types `typed`
-// once the prompt is up, and returns all it showed, line ends as "\n".
+// Runs the program on a pseudo-terminal (standard input, output and error),
+// types `typed` once a prompt is up, and returns all it showed, line ends as
+// "\n".
 Result runOnTerminal(const std::string& program, const std::string& folder,
-                     const std::string& typed) {
+                     const std::string& typed, Strings arguments = {}) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   int terminal = -1;
   const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child == 0) {
     if (::chdir(folder.c_str()) != 0) _exit(127);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::execv(program.c_str(), argv.data());
     _exit(127);
   }
   Result result;
@@ -160,20 +164,109 @@ TEST_F(ProgramsTest, ADirectoryWithATrailingSlashGivesItsFirstPlainFile) {
   EXPECT_EQ(readFile(at("sub/page.htm.txt")), stripped(kPage));
 }
 
-TEST_F(ProgramsTest, HiddenFilesFifosDirectoriesAndDevicesNeverMatch) {
+// A hidden file named exactly is stripped: the user chose it. FIFOs,
+// directories and devices never are, named or matched, and no wildcard
+// matches a hidden file.
+TEST_F(ProgramsTest, OnlyPlainFilesAreStrippedAndWildcardsPassHiddenOnesOver) {
   writeFile(at(".hidden.html"), kPage);
   ASSERT_EQ(::mkfifo(at("pipe.html").c_str(), 0666), 0);
   ASSERT_EQ(::mkdir(at("dir.html").c_str(), 0777), 0);
-  const Result result = unmarkify({".hidden.html", "pipe.html", "pipe*", "dir.html", "/dev/null"});
+  const Result result =
+      unmarkify({".hidden.html", ".hid*", "pipe.html", "pipe*", "dir.html", "/dev/null"});
   EXPECT_EQ(result.status, 1);  // the FIFO was never opened: nothing blocked
-  EXPECT_EQ(result.out, "0 files with tags stripped\n .txt\n .txt\n .txt\n .txt\n /dev/.txt\n");
+  EXPECT_EQ(result.out,
+            "1 files with tags stripped\n .hidden.html.txt\n .txt\n .txt\n .txt\n .txt\n /dev/.txt\n");
   EXPECT_EQ(result.err,
-            "unmarkify: .hidden.html: hidden file\n"
+            "unmarkify: .hid*: No such file or directory\n"
             "unmarkify: pipe.html: not a regular file\n"
             "unmarkify: pipe*: No such file or directory\n"
             "unmarkify: dir.html: Is a directory\n"
             "unmarkify: /dev/null: not a regular file\n");
-  EXPECT_EQ(e2e::namesIn(scratch_.path()), (Strings{".hidden.html", "dir.html", "pipe.html"}));
+  EXPECT_EQ(readFile(at(".hidden.html.txt")), stripped(kPage));
+  EXPECT_EQ(e2e::namesIn(scratch_.path()),
+            (Strings{".hidden.html", ".hidden.html.txt", "dir.html", "pipe.html"}));
+}
+
+// Every argument is one name, byte for byte, whatever it holds; an empty
+// one is a failed name and the names after it are still done; a path may be
+// as long as the system takes (4,096 bytes on Linux), a part of it no longer
+// than 255 bytes.
+TEST_F(ProgramsTest, AwkwardNamesAreTakenAsGiven) {
+  std::string deep = "deep";
+  ASSERT_EQ(::mkdir(at(deep).c_str(), 0777), 0);
+  while (deep.size() < 3700) {
+    deep += "/" + std::string(200, 'd');
+    ASSERT_EQ(::mkdir(at(deep).c_str(), 0777), 0);
+  }
+  const std::string path300 = deep.substr(0, 205) + "/" + std::string(90, 'q') + ".htm";
+  ASSERT_EQ(path300.size(), 300u);
+  const std::string path4000 = deep + "/" + std::string(3995 - deep.size(), 'p') + ".htm";
+  ASSERT_EQ(path4000.size(), 4000u);
+  writeFile(at("starX.html"), "<p>not this one</p>");
+  struct Case {
+    std::string name;
+    std::string error;  // empty: stripped
+  };
+  const Case cases[] = {
+      {"say \"hi\".html", ""},
+      {"a\" \"b.html", ""},
+      {"  lead.html", ""},
+      {"trail.html  ", ""},
+      {"star*.html", ""},  // a file of that very name, not starX.html
+      {"what?.html", ""},
+      {"line\nbreak.html", ""},
+      {"caf\xE9 \xFF.html", ""},
+      {"", "No such file or directory"},
+      {path300, ""},
+      {path4000, ""},
+      {std::string(256, 'n') + ".html", "File name too long"},
+      {deep + "/" + std::string(200, 'd') + "/" + std::string(100, 'x') + ".html",
+       "File name too long"},  // 4,130 bytes
+      {"missing \"x\".html", "No such file or directory"},
+  };
+  Strings names;
+  std::string report;
+  std::string errors;
+  int count = 0;
+  for (const Case& c : cases) {
+    names.push_back(c.name);
+    if (c.error.empty()) {
+      writeFile(at(c.name), "<p>" + c.name + "</p>");
+      report += " " + c.name + ".txt\n";
+      ++count;
+    } else {
+      report += c.name.rfind('/') == std::string::npos
+                    ? " .txt\n"
+                    : " " + c.name.substr(0, c.name.rfind('/') + 1) + ".txt\n";
+      errors += "unmarkify: " + c.name + ": " + c.error + "\n";
+    }
+  }
+  const Result result = unmarkify(names);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, std::to_string(count) + " files with tags stripped\n" + report);
+  EXPECT_EQ(result.err, errors);
+  for (const Case& c : cases) {
+    if (c.error.empty()) {
+      EXPECT_EQ(readFile(at(c.name + ".txt")), stripped("<p>" + c.name + "</p>")) << c.name;
+    }
+  }
+  EXPECT_FALSE(exists(at("starX.html.txt")));
+}
+
+// On a terminal a control byte of a name is shown as "?", in the report and
+// in the messages alike; into a pipe or a file the bytes go as they are.
+TEST_F(ProgramsTest, NamesAreShownSafelyOnATerminal) {
+  const std::string name = "a\nb\x1b[2Jc.html";
+  writeFile(at(name), kPage);
+  const Result result = runOnTerminal(kUnmarkify, scratch_.path(), "", {name, "x\ty"});
+  if (!result.started) GTEST_SKIP() << "no pseudo-terminal";
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            "unmarkify: x?y: No such file or directory\n"
+            "1 files with tags stripped\n a?b?[2Jc.html.txt\n .txt\n");
+  EXPECT_EQ(readFile(at(name + ".txt")), stripped(kPage));
+  const Result piped = unmarkify({name});
+  EXPECT_EQ(piped.out, "1 files with tags stripped\n " + name + ".txt\n");
 }
 
 TEST_F(ProgramsTest, SymbolicLinksCountWhenTheyLeadToAPlainFile) {
@@ -324,7 +417,6 @@ TEST_F(ProgramsTest, NamesFromStandardInput) {
 
 TEST_F(ProgramsTest, NoNamesAndNoInput) {
   EXPECT_EQ(unmarkify({}).out, "0 files with tags stripped\n");
-  EXPECT_EQ(unmarkify({""}).out, "0 files with tags stripped\n");
   EXPECT_EQ(e2e::namesIn(scratch_.path()), Strings{});
 }
 

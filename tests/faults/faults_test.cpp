@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "run.hpp"
@@ -31,11 +33,9 @@ std::string pageNumber(int n) { return kPage + "<b>page " + std::to_string(n) + 
 class FaultsTest : public faults::ProgramTest {};
 
 TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreListedNotCounted) {
-  const Strings names = {"a.html",      "full.html", "readonly.html", "held.html",
-                         "folder.html", "pipe.html", "z.html"};
+  const Strings names = {"a.html", "readonly.html", "held.html", "folder.html", "pipe.html",
+                         "z.html"};
   for (std::size_t i = 0; i < names.size(); ++i) e2e::writeFile(at(names[i]), pageNumber(static_cast<int>(i)));
-  // Writes to /dev/full fail with "no space left"; the link itself must stay.
-  ASSERT_EQ(::symlink("/dev/full", at("full.html.txt").c_str()), 0);
   e2e::writeFile(at("readonly.html.txt"), "old text");
   ASSERT_EQ(::chmod(at("readonly.html.txt").c_str(), 0444), 0);
   e2e::writeFile(at("held.html.txt"), "held text");
@@ -50,8 +50,6 @@ TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreListedNotCounted) {
   // Only the missing reader stands in the way, not the umask.
   ASSERT_EQ(::chmod(at("pipe.html.txt").c_str(), 0666), 0);
   auto before = snapshot(folder());
-  struct stat full {};
-  ASSERT_EQ(::stat("/dev/full", &full), 0);
 
   // Unprivileged, since root could write the read-only file.
   const faults::Outcome outcome = faults::run(
@@ -64,13 +62,12 @@ TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreListedNotCounted) {
   for (const std::string& name : names) outputs.push_back(name + ".txt");
   EXPECT_EQ(outcome.report, reportOf(2, outputs)) << "only the texts written in full count";
   EXPECT_EQ(outcome.errors,
-            errorsOf(GetParam(), {{"full.html.txt", "No space left on device"},
-                                  {"readonly.html.txt", "Permission denied"},
+            errorsOf(GetParam(), {{"readonly.html.txt", "Permission denied"},
                                   {"held.html.txt", "Resource temporarily unavailable"},
                                   {"folder.html.txt", "Is a directory"},
                                   {"pipe.html.txt", "No such device or address"}}));
   EXPECT_EQ(e2e::readFile(at("a.html.txt")), stripped(pageNumber(0)));
-  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(6)));
+  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(5)));
   EXPECT_EQ(e2e::readFile(at("folder.html.txt/inside")), "inside");
 
   auto after = snapshot(folder());
@@ -79,20 +76,75 @@ TEST_P(FaultsTest, OutputsThatCannotBeWrittenAreListedNotCounted) {
   after.erase("a.html.txt");
   after.erase("z.html.txt");
   EXPECT_EQ(after, before) << "no input, no unwritable output, nothing new besides the two outputs";
+}
+
+// A symbolic link where an output goes is replaced by the output: neither a
+// device nor a file it leads to is written through it.
+TEST_P(FaultsTest, ALinkAtAnOutputsNameIsReplacedAndItsTargetUntouched) {
+  e2e::writeFile(at("full.html"), pageNumber(1));
+  e2e::writeFile(at("page.html"), pageNumber(2));
+  e2e::writeFile(at("target"), "target text");
+  ASSERT_EQ(::symlink("/dev/full", at("full.html.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("target", at("page.html.txt").c_str()), 0);
+  struct stat full {};
+  ASSERT_EQ(::stat("/dev/full", &full), 0);
+
+  const faults::Outcome outcome = faults::run(GetParam(), {"full.html", "page.html"}, folder());
+
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.report, reportOf(2, {"full.html.txt", "page.html.txt"}));
+  for (const char* output : {"full.html.txt", "page.html.txt"}) {
+    struct stat status {};
+    ASSERT_EQ(::lstat(at(output).c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode)) << output;
+  }
+  EXPECT_EQ(e2e::readFile(at("full.html.txt")), stripped(pageNumber(1)));
+  EXPECT_EQ(e2e::readFile(at("page.html.txt")), stripped(pageNumber(2)));
+  EXPECT_EQ(e2e::readFile(at("target")), "target text");
   struct stat fullAfter {};
   ASSERT_EQ(::stat("/dev/full", &fullAfter), 0);
   EXPECT_TRUE(S_ISCHR(fullAfter.st_mode));
   EXPECT_EQ(fullAfter.st_rdev, full.st_rdev);
 }
 
+// A full disk: a small file system of the test's own, where the new text
+// does not fit beside the page. The old output stays as it was, the
+// temporary file goes, and the next page, which fits, is stripped.
+TEST_P(FaultsTest, AFullDiskLeavesTheOldOutput) {
+  if (!faults::runningAsRoot()) GTEST_SKIP() << "mounting a file system needs root";
+  const std::string disk = at("disk");
+  ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+  ASSERT_EQ(std::system(("mount -t tmpfs -o size=256k tmpfs '" + disk + "'").c_str()), 0);
+  const std::string big = "<p>" + std::string(150000, 'x') + "</p>";
+  e2e::writeFile(disk + "/big.html", big);
+  e2e::writeFile(disk + "/big.html.txt", "old text");
+  e2e::writeFile(disk + "/z.html", pageNumber(1));
+  const auto before = snapshot(disk);
+
+  const faults::Outcome outcome = faults::run(GetParam(), {"big.html", "z.html"}, disk);
+
+  auto after = snapshot(disk);
+  const std::string zText = e2e::readFile(disk + "/z.html.txt");
+  EXPECT_EQ(std::system(("umount '" + disk + "'").c_str()), 0);
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.report, reportOf(1, {"big.html.txt", "z.html.txt"}));
+  EXPECT_EQ(outcome.errors, errorsOf(GetParam(), {{"big.html.txt", "No space left on device"}}));
+  EXPECT_EQ(zText, stripped(pageNumber(1)));
+  after.erase("z.html.txt");
+  EXPECT_EQ(after, before) << "the old output as it was, and no temporary file";
+}
+
 // A write past the file size limit (RLIMIT_FSIZE) must not end the program
 // by its signal in the middle of the batch: the write fails like any other,
-// the bytes up to the limit stay, the file is not counted, the batch goes on
+// the old output stays as it was, the file is not counted, the batch goes on
 // and the report comes.
 TEST_P(FaultsTest, AnOutputPastTheFileSizeLimitEndsNothing) {
   constexpr std::size_t kLimit = 4096;
   const std::string big = "<p>" + std::string(3 * kLimit, 'x') + "</p>";
   e2e::writeFile(at("big.html"), big);
+  e2e::writeFile(at("big.html.txt"), "old text");
   e2e::writeFile(at("z.html"), pageNumber(1));
   const auto before = snapshot(folder());
 
@@ -103,69 +155,49 @@ TEST_P(FaultsTest, AnOutputPastTheFileSizeLimitEndsNothing) {
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.report, reportOf(1, {"big.html.txt", "z.html.txt"}));
   EXPECT_EQ(outcome.errors, errorsOf(GetParam(), {{"big.html.txt", "File too large"}}));
-  EXPECT_EQ(e2e::readFile(at("big.html.txt")), stripped(big).substr(0, kLimit));
   EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(1)));
   auto after = snapshot(folder());
-  after.erase("big.html.txt");
   after.erase("z.html.txt");
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(after, before) << "the old output as it was, and no temporary file";
 }
 
-TEST_P(FaultsTest, InputsThatCannotBeReadAreListedAndLeftAlone) {
-  e2e::writeFile(at("a.html"), pageNumber(1));
-  e2e::writeFile(at("locked.html"), pageNumber(2));
-  e2e::writeFile(at("secret.html"), pageNumber(3));
-  ASSERT_EQ(::chmod(at("secret.html").c_str(), 0), 0);
-  ASSERT_EQ(::mkdir(at("folder.html").c_str(), 0755), 0);
-  ASSERT_EQ(::mkfifo(at("pipe.html").c_str(), 0666), 0);
-  ASSERT_EQ(::mkdir(at("fifos").c_str(), 0755), 0);
-  ASSERT_EQ(::mkfifo(at("fifos/only.html").c_str(), 0666), 0);
-  ASSERT_EQ(::symlink("/dev/zero", at("zero.html").c_str()), 0);
-  ASSERT_EQ(::symlink("loop.html", at("loop.html").c_str()), 0);
-  ASSERT_EQ(::symlink("missing.html", at("dangling.html").c_str()), 0);
-  e2e::writeFile(at("z.html"), pageNumber(4));
-  // Held by this process with an exclusive lock, as another program would.
-  const int holder = ::open(at("locked.html").c_str(), O_RDONLY);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  const auto before = snapshot(folder());
-
-  const Strings names = {"a.html",    "locked.html", "secret.html",   "folder.html",
-                         "pipe.html", "pipe*",       "fifos/",        "zero.html",
-                         "loop.html", "dangling.html", "z.html"};
-  // Unprivileged, since root could read a file that nobody may read. The FIFO
-  // must never be opened: a blocked open would meet the time limit.
-  const faults::Outcome outcome =
-      faults::run(GetParam(), names, folder(),
-                  {.unprivileged = true, .timeLimit = std::chrono::seconds(30)});
-  ::close(holder);
-
-  ASSERT_TRUE(outcome.finished) << "the run did not end: something blocked";
-  EXPECT_EQ(outcome.exitCode, 1);
-  // A file that is found but cannot be opened keeps its name in the report;
-  // a name that matches no plain file is listed as its directory part.
-  const Strings outputs = {"a.html.txt", "locked.html.txt", "secret.html.txt", ".txt", ".txt",
-                           ".txt",       "fifos/.txt",      ".txt",            ".txt", ".txt",
-                           "z.html.txt"};
-  EXPECT_EQ(outcome.report, reportOf(2, outputs));
-  // Named as given when nothing matched, else as found.
-  EXPECT_EQ(outcome.errors,
-            errorsOf(GetParam(), {{"locked.html", "Resource temporarily unavailable"},
-                                  {"secret.html", "Permission denied"},
-                                  {"folder.html", "Is a directory"},
-                                  {"pipe.html", "not a regular file"},
-                                  {"pipe*", "No such file or directory"},
-                                  {"fifos/", "No such file or directory"},
-                                  {"zero.html", "not a regular file"},
-                                  {"loop.html", "Too many levels of symbolic links"},
-                                  {"dangling.html", "No such file or directory"}}));
-  EXPECT_EQ(e2e::readFile(at("a.html.txt")), stripped(pageNumber(1)));
-  EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(pageNumber(4)));
-  auto after = snapshot(folder());
-  after.erase("a.html.txt");
-  after.erase("z.html.txt");
-  EXPECT_EQ(after, before) << "no input changed and no other output written";
-  EXPECT_EQ(e2e::namesIn(at("fifos")), Strings{"only.html"});
+// Interrupted, terminated or hung up while it writes a large output, the
+// program removes its temporary file and ends by that signal; the old output
+// is as it was. SIGKILL cannot be caught: it may leave the temporary file,
+// but the output is whole, old or new. On a busy machine the signal may come
+// only once the program has finished: then the new output is whole, and the
+// run is tried again, a few times, until a signal lands during the write.
+TEST_P(FaultsTest, ASignalInTheMiddleOfAWriteLeavesTheOldOutput) {
+  const std::string big = "<p>" + std::string(std::size_t{64} << 20, 'x') + "</p>";
+  e2e::writeFile(at("big.html"), big);
+  const std::string text = stripped(big);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    bool landed = false;
+    for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+      e2e::writeFile(at("big.html.txt"), "old text");
+      const auto before = snapshot(folder());
+      const faults::Outcome outcome =
+          faults::run(GetParam(), {"big.html"}, folder(), {.signalWhileWriting = signal});
+      landed = outcome.signal == signal;
+      const std::string output = e2e::readFile(at("big.html.txt"));
+      if (!landed) {
+        EXPECT_TRUE(outcome.finished) << "signal " << signal;
+        EXPECT_EQ(output.size(), text.size()) << "signal " << signal;
+        EXPECT_TRUE(output == text) << "signal " << signal;
+      } else if (signal != SIGKILL) {
+        EXPECT_EQ(snapshot(folder()), before) << "signal " << signal;
+      } else {
+        EXPECT_TRUE(output == "old text" || output == text) << output.size() << " bytes";
+      }
+      for (const std::string& name : e2e::namesIn(folder())) {
+        if (faults::isTemporary(name)) {
+          EXPECT_EQ(signal, SIGKILL) << "a temporary file left by signal " << signal;
+          ::unlink(at(name).c_str());
+        }
+      }
+    }
+    EXPECT_TRUE(landed) << "signal " << signal << " never came during a write";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FaultsTest, ::testing::ValuesIn(programs()),

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "run.hpp"
@@ -61,17 +62,17 @@ TEST_P(LimitsTest, FilesOf2GiBAndMoreAreListedNotReadAndNotCounted) {
   EXPECT_LT(outcome.peakKilobytes, 256L * 1024) << "kilobytes at the peak";
 }
 
-// Names are measured whole, directory part included: a name of up to 255
-// bytes opens, a pattern of up to 256 bytes is looked up. A file name of 252
-// bytes or more has an output name over 255 bytes, which cannot be written:
-// it is listed and not counted.
+// The limits are the system's: a part of a name may hold up to 255 bytes, a
+// whole path up to 4,095 (LongPaths). A file name of 252 bytes or more has an
+// output name over 255 bytes, which cannot be written: it is listed and not
+// counted, wherever it lies.
 TEST_P(LimitsTest, NamesAtAndPastTheLimits) {
   ASSERT_EQ(::mkdir(at("sub").c_str(), 0755), 0);
   const std::string name251(251, 'a');
   const std::string name252(252, 'b');
   const std::string name255(255, 'c');
-  const std::string sub252 = "sub/" + std::string(252, 'd');  // 256 bytes: looked up, not opened
-  const std::string sub253 = "sub/" + std::string(253, 'e');  // 257 bytes: not even looked up
+  const std::string sub252 = "sub/" + std::string(252, 'd');
+  const std::string sub253 = "sub/" + std::string(253, 'e');
   for (const std::string& name : {name251, name252, name255, sub252, sub253}) {
     e2e::writeFile(at(name), kPage);
     ASSERT_TRUE(e2e::exists(at(name))) << name.size();
@@ -89,14 +90,14 @@ TEST_P(LimitsTest, NamesAtAndPastTheLimits) {
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.report,
             reportOf(2, {name251 + ".txt", name252 + ".txt", name255 + ".txt", sub252 + ".txt",
-                         "sub/.txt", ".txt", ".txt", ".txt", "sub/.txt", ".txt", "z.html.txt"}));
+                         sub253 + ".txt", ".txt", ".txt", ".txt", "sub/.txt", ".txt", "z.html.txt"}));
   const std::string tooLong = "File name too long";
   const std::string noMatch = "No such file or directory";
   EXPECT_EQ(outcome.errors,
             faults::errorsOf(GetParam(), {{name252 + ".txt", tooLong},
                                           {name255 + ".txt", tooLong},
-                                          {sub252, tooLong},
-                                          {sub253, tooLong},
+                                          {sub252 + ".txt", tooLong},
+                                          {sub253 + ".txt", tooLong},
                                           {std::string(256, 'f'), tooLong},
                                           {std::string(300, 'g'), tooLong},
                                           {"*.none", noMatch},
@@ -147,38 +148,70 @@ TEST_P(LimitsTest, TheRootFolderAsAName) {
   EXPECT_EQ(e2e::namesIn("/"), rootBefore) << "nothing written to the root folder";
 }
 
-// A file the program cannot hold, and one it can hold but not strip beside
-// itself (both sparse: they read as NUL bytes, which are text). Storage that
-// cannot be had gives the empty text: the batch goes on and the next file is
-// stripped. Which allocation fails first is the engine's business; that the
-// program ends normally and lists everything is not.
+// A file the program cannot hold (sparse: it reads as NUL bytes, which are
+// text), and one it can hold but not strip beside itself (references whose
+// UTF-8 values are longer than they are, so the text is laid out anew). Storage that
+// cannot be had is a failure said: the file is not counted, its old output
+// stays, and the batch goes on. unmarkify-plain strips in place and needs no
+// second copy. Which allocation fails first is the engine's business; that
+// the program ends normally and lists everything is not.
 TEST_P(LimitsTest, MemoryThatRunsOut) {
   if (faults::sanitized()) GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address space limit";
   constexpr std::size_t kMegabyte = 1 << 20;
+  const bool inPlace = std::string(GetParam().name) == "unmarkify-plain";
   e2e::writeFile(at("a.html"), kPage);
-  e2e::writeFile(at("tight.html"), "");
-  ASSERT_EQ(::truncate(at("tight.html").c_str(), 100 * kMegabyte), 0);
+  std::string tight;
+  while (tight.size() < 100 * kMegabyte) tight += "&nGt;&nGt;&nGt;&nGt;";
+  e2e::writeFile(at("tight.html"), tight);
+  std::string().swap(tight);
+  e2e::writeFile(at("tight.html.txt"), "old text");
   e2e::writeFile(at("too-big.html"), "");
   ASSERT_EQ(::truncate(at("too-big.html").c_str(), 300 * kMegabyte), 0);
   e2e::writeFile(at("z.html"), kPage);
-  const auto before = snapshot(folder());
+  auto before = snapshot(folder());
 
   const Strings names = {"a.html", "tight.html", "too-big.html", "z.html"};
   const faults::Outcome outcome =
-      faults::run(GetParam(), names, folder(), {.addressSpace = 256 * kMegabyte});
+      faults::run(GetParam(), names, folder(), {.addressSpace = 200 * kMegabyte});
 
   ASSERT_TRUE(outcome.finished);
   EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_EQ(outcome.report,
-            reportOf(3, {"a.html.txt", "tight.html.txt", "too-big.html.txt", "z.html.txt"}));
-  EXPECT_EQ(outcome.errors,
-            faults::errorsOf(GetParam(), {{"too-big.html", "Cannot allocate memory"}}));
-  EXPECT_TRUE(e2e::exists(at("tight.html.txt")));
+  EXPECT_EQ(outcome.report, reportOf(inPlace ? 3 : 2, {"a.html.txt", "tight.html.txt",
+                                                       "too-big.html.txt", "z.html.txt"}));
+  std::vector<std::pair<std::string, std::string>> failures;
+  if (!inPlace) failures.emplace_back("tight.html", "Cannot allocate memory");
+  failures.emplace_back("too-big.html", "Cannot allocate memory");
+  EXPECT_EQ(outcome.errors, faults::errorsOf(GetParam(), failures));
+  if (!inPlace) {
+    EXPECT_EQ(e2e::readFile(at("tight.html.txt")), "old text");
+  }
   EXPECT_FALSE(e2e::exists(at("too-big.html.txt")));
   EXPECT_EQ(e2e::readFile(at("z.html.txt")), stripped(kPage));
   auto after = snapshot(folder());
-  for (const char* output : {"a.html.txt", "tight.html.txt", "z.html.txt"}) after.erase(output);
-  EXPECT_EQ(after, before);
+  for (const char* output : {"a.html.txt", "z.html.txt"}) after.erase(output);
+  if (inPlace) {
+    after.erase("tight.html.txt");
+    before.erase("tight.html.txt");
+  }
+  EXPECT_EQ(after, before) << "no input changed, no temporary file left";
+}
+
+// The filter under the same limit: a text it cannot strip is said, with
+// status 1, and nothing is written.
+TEST_P(LimitsTest, TheFilterSaysWhenMemoryRunsOut) {
+  if (faults::sanitized()) GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address space limit";
+  if (std::string(GetParam().name) == "unmarkify-plain") GTEST_SKIP() << "strips in place";
+  std::string tight;
+  while (tight.size() < (std::size_t{100} << 20)) tight += "&nGt;&nGt;&nGt;&nGt;";
+  e2e::writeFile(at("tight.html"), tight);
+  std::string().swap(tight);
+  const std::string command = "cd '" + folder() + "' && ulimit -v 204800 && '" + GetParam().path +
+                              "' - < tight.html > out 2> err; echo $? > status";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(e2e::readFile(at("status")), "1\n");
+  EXPECT_EQ(e2e::readFile(at("err")),
+            faults::errorsOf(GetParam(), {{"standard input", "Cannot allocate memory"}}));
+  EXPECT_EQ(e2e::readFile(at("out")), "");
 }
 
 // Different for every file. About 4 KB where memory is measured, so that

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <thread>
@@ -75,7 +76,16 @@ Outcome run(const Program& program, const Strings& names, const std::string& fol
   const auto deadline = std::chrono::steady_clock::now() + options.timeLimit;
   int status = 0;
   rusage usage{};
+  bool signalled = options.signalWhileWriting == 0;
   while (::wait4(child, &status, WNOHANG, &usage) == 0) {
+    if (!signalled) {
+      const Strings names = e2e::namesIn(folder);
+      if (std::any_of(names.begin(), names.end(), isTemporary)) {
+        ::kill(child, options.signalWhileWriting);
+        signalled = true;
+      }
+      continue;  // looking again at once: the write may not take long
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(child, SIGKILL);
       ::wait4(child, &status, 0, &usage);
@@ -85,12 +95,15 @@ Outcome run(const Program& program, const Strings& names, const std::string& fol
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   outcome.finished = WIFEXITED(status);
+  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.peakKilobytes = usage.ru_maxrss;
   outcome.report = e2e::readFile(reportPath);
   outcome.errors = e2e::readFile(errorsPath);
   return outcome;
 }
+
+bool isTemporary(const std::string& name) { return name.rfind(".unmarkify-", 0) == 0; }
 
 std::string reportOf(int count, const Strings& outputNames) {
   std::string report = std::to_string(count) + " files with tags stripped\n";

@@ -48,6 +48,7 @@ struct Outcome {
   bool finished = false;  // exited by itself before the time limit
   int exitCode = -1;
   long peakKilobytes = 0;  // peak resident size of the program alone
+  int signal = 0;          // the signal that ended it, if one did
 };
 
 struct Options {
@@ -60,7 +61,13 @@ struct Options {
   std::size_t addressSpace = 0;
   // When not 0, the largest file the program may write, in bytes.
   std::size_t fileSize = 0;
+  // When not 0, sent to the program as soon as a temporary output file
+  // appears in the folder, that is while an output is being written.
+  int signalWhileWriting = 0;
 };
+
+// Whether the name is one of the programs' temporary output files.
+bool isTemporary(const std::string& name);
 
 // Runs the program in the folder with the names as arguments and standard
 // input at its end.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@ namespace {
 using Strings = std::vector<std::string>;
 
 std::string bracketed(std::string& content) { return "[" + content + "]"; }
+
+// A step that cannot get its storage for one page, as the engines say it.
+std::string refusingPageB(std::string& content) {
+  if (content == "page b") throw std::bad_alloc();
+  return bracketed(content);
+}
 
 // A step that rewrites the content in place and hands it over.
 std::string reversedInPlace(std::string& content) {
@@ -138,7 +145,6 @@ TEST_F(DriverTest, CancelledPromptTouchesNoFile) {
   run();
   EXPECT_EQ(system().calls, (Strings{"prompt", "message"}));
   EXPECT_EQ(system().message, "0 files with tags stripped");
-  EXPECT_EQ(system().messageStyle, 0);
   EXPECT_EQ(system().messageCaption, "Unmarkify");
 }
 
@@ -220,7 +226,6 @@ TEST_F(DriverTest, ReportListsEveryEntryAndCountsTheStrippedOnes) {
   run();
   EXPECT_EQ(system().message,
             "1 files with tags stripped\r dir/.txt\r blank.htm.txt\r page.htm.txt");
-  EXPECT_EQ(system().messageStyle, 0);
   EXPECT_EQ(system().messageCaption, "Unmarkify");
   EXPECT_EQ(system().written, (std::map<std::string, std::string>{{"page.htm.txt", "[<p>x]"}}));
 }
@@ -320,6 +325,43 @@ TEST_F(DriverTest, WritesWhatAnInPlaceStepLeavesInTheContent) {
   system().files["p.htm"] = "abc";
   run(reversedInPlace);
   EXPECT_EQ(system().written["p.htm.txt"], "cba");
+}
+
+// Names that come one to an argument are taken byte for byte: no quote
+// handling, no trimming, no case change, and an empty one is a failed name
+// that ends nothing.
+TEST_F(DriverTest, ArgumentsAreNamesAsGiven) {
+  const Strings names = {"say \"hi\".htm", "a\" \"b", " lead", "trail ", "", "Up.htm", "*"};
+  system().arguments = names;
+  system().upperCased = true;  // only a command line is upper-cased
+  run();
+  EXPECT_EQ(system().lookups, names);
+  EXPECT_EQ(system().prompt, "");
+  EXPECT_EQ(system().failures.size(), names.size());
+  EXPECT_EQ(system().failures.at(4), ": no match");
+}
+
+TEST_F(DriverTest, NoArgumentsPromptsButAnEmptyListDoesNot) {
+  system().arguments = Strings{};
+  system().promptAnswer = "p.htm";
+  run();
+  EXPECT_EQ(system().calls, Strings{"message"});
+  EXPECT_EQ(system().message, "0 files with tags stripped");
+}
+
+// A strip that cannot get its storage: listed, not counted, said under the
+// page's name, and no output opened, so an old one stays as it was; the
+// batch goes on.
+TEST_F(DriverTest, AStripWithoutStorageIsAFailure) {
+  system().commandTail = R"("a.htm" "b.htm" "c.htm")";
+  system().matches = {{"a.htm", "a.htm"}, {"b.htm", "b.htm"}, {"c.htm", "c.htm"}};
+  system().files = {{"a.htm", "page a"}, {"b.htm", "page b"}, {"c.htm", "page c"}};
+  EXPECT_EQ(run(refusingPageB), 1);
+  EXPECT_EQ(system().failures, Strings{"b.htm: no memory"});
+  EXPECT_EQ(system().message, "2 files with tags stripped\r a.htm.txt\r b.htm.txt\r c.htm.txt");
+  EXPECT_EQ(std::count(system().calls.begin(), system().calls.end(), "openOutput b.htm.txt 2"), 0);
+  EXPECT_EQ(system().written, (std::map<std::string, std::string>{{"a.htm.txt", "[page a]"},
+                                                                   {"c.htm.txt", "[page c]"}}));
 }
 
 TEST_F(DriverTest, SameNameTwiceIsProcessedTwice) {

@@ -2,6 +2,7 @@
 #include "fake_platform.hpp"
 
 #include "frontend/platform.hpp"
+#include "frontend/quoted_names.hpp"
 #include "text/text.hpp"
 
 namespace fake {
@@ -60,8 +61,12 @@ using fake::record;
 
 void startUp(int, char**, Program, StripStep) {}
 Encoding textEncoding() { return Encoding::windows1252; }
-std::string commandTail() { return platform().commandTail; }
-bool namesUpperCased() { return platform().upperCased; }
+std::optional<std::vector<std::string>> givenNames() {
+  const fake::Platform& p = platform();
+  if (p.arguments) return p.arguments;
+  if (p.commandTail.empty()) return std::nullopt;
+  return quotedNames(p.upperCased ? text::toUpper(p.commandTail) : p.commandTail);
+}
 char directorySeparator() { return platform().separator; }
 
 std::string promptForText(const std::string& prompt, const std::string& caption,
@@ -76,10 +81,13 @@ std::string promptForText(const std::string& prompt, const std::string& caption,
   return p.promptAnswer;
 }
 
-void showMessage(const std::string& text, std::int32_t style, const std::string& caption) {
+void showReport(const std::vector<std::string>& lines, const std::string& caption) {
   record("message");
-  platform().message = text;
-  platform().messageStyle = style;
+  platform().message.clear();
+  for (const std::string& line : lines) {
+    if (&line != &lines.front()) platform().message += '\r';
+    platform().message += line;
+  }
   platform().messageCaption = caption;
 }
 
@@ -152,6 +160,8 @@ std::string takeFailure() {
   reason.swap(platform().failure);
   return reason;
 }
+
+std::string outOfMemoryReason() { return "no memory"; }
 
 void reportFailure(const std::string& name, const std::string& reason) {
   platform().failures.push_back(name + ": " + reason);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,9 +13,12 @@
 namespace fake {
 
 struct Platform {
-  // What the system answers.
+  // What the system answers. Names come as a Windows command line would
+  // give them (the tail, cut by quotedNames and upper-cased when upperCased)
+  // or, when arguments are set, as POSIX arguments, one name each.
   std::string commandTail;
   bool upperCased = false;
+  std::optional<std::vector<std::string>> arguments;
   char separator = '/';
   std::string promptAnswer;
   std::map<std::string, std::string> matches;   // pattern -> bare name found
@@ -25,14 +29,13 @@ struct Platform {
 
   // What the driver did, one line per call: "lookup NAME", "openInput NAME 1",
   // "fileLength 1", "readBytes 1 COUNT", "close 1", "openOutput NAME 2",
-  // "write 2 BYTES", "close 2", "prompt", "message".
+  // "write 2 BYTES", "close 2", "prompt", "message" (the report).
   std::vector<std::string> calls;
   std::vector<std::string> lookups;            // every pattern looked up, in order
   std::map<std::string, std::string> written;  // output name -> bytes it holds
   std::string prompt, promptCaption, promptDefault;
   std::int16_t promptX = 0, promptY = 0;
-  std::string message, messageCaption;
-  std::int32_t messageStyle = -1;
+  std::string message, messageCaption;  // the report's lines joined by lone CR bytes
   std::string failure;                 // the note takeFailure hands over next
   std::vector<std::string> failures;   // "NAME: REASON" for every reportFailure
   bool exitFailed = false;             // what exitCode was told

@@ -1,5 +1,6 @@
-// Running out of storage is no error: the stripper gives the empty text and
-// the batch goes on. Allocations above a limit fail while a test sets it.
+// Running out of storage is said: the engine throws std::bad_alloc rather
+// than hand back an empty text that looks like a stripped one. Allocations
+// above a limit fail while a test sets it.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -35,17 +36,14 @@ class StorageLimit {
   StorageLimit& operator=(const StorageLimit&) = delete;
 };
 
-TEST(MarkupStorage, NoStorageGivesTheEmptyText) {
+TEST(MarkupStorage, NoStorageThrowsAndLeavesTheArgumentAlone) {
   const std::string page(1 << 20, 'x');
-  std::string stripped = "unset";
-  std::string spans = "unset";
   {
     const StorageLimit limit(page.size() / 2);
-    EXPECT_NO_THROW(stripped = markup::stripMarkup(page));
-    EXPECT_NO_THROW(spans = markup::removeSpans(page, '<', '>'));
+    EXPECT_THROW(markup::stripMarkup(page), std::bad_alloc);
+    EXPECT_THROW(markup::removeSpans(page, '<', '>'), std::bad_alloc);
   }
-  EXPECT_EQ(stripped, "");
-  EXPECT_EQ(spans, "");
+  EXPECT_EQ(page, std::string(1 << 20, 'x'));
   // With storage the same calls work.
   EXPECT_EQ(markup::stripMarkup(page).size(), page.size());
   EXPECT_EQ(markup::removeSpans(page, '<', '>').size(), page.size());

@@ -340,7 +340,7 @@ TEST(ReportBoxTest, ShowsTheTextUnchangedWithOneOkButton) {
     EnumChildWindows(box, countChild, reinterpret_cast<LPARAM>(&children));
     win32test::clickButton(box, IDOK);
   });
-  frontend::showMessage(report, 0, "Unmarkify");
+  frontend::win32::showMessage(report, 0, "Unmarkify");
   helper.join();
   EXPECT_EQ(win32test::visible(shown), win32test::visible(report));
   EXPECT_EQ(caption, "Unmarkify");

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "frontend/platform.hpp"
+#include "frontend/quoted_names.hpp"
 #include "frontend/win32/win32.hpp"
+#include "text/text.hpp"
 
 namespace {
 
@@ -46,9 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartUpTest, TakesTheTailInstanceAndPlatformFacts) {
   frontend::startUp(0, nullptr, frontend::Program::unmarkify, nullptr);
-  EXPECT_EQ(frontend::commandTail(), frontend::win32::commandTailOf(GetCommandLineA()));
+  // The names of the tail, upper-cased and cut as the prompt's line is cut.
+  const std::string tail = frontend::win32::commandTailOf(GetCommandLineA());
+  const auto names = frontend::givenNames();
+  ASSERT_EQ(names.has_value(), !tail.empty());
+  if (names) EXPECT_EQ(*names, frontend::quotedNames(text::toUpper(tail)));
   EXPECT_EQ(frontend::win32::moduleInstance(), GetModuleHandleA(nullptr));
-  EXPECT_TRUE(frontend::namesUpperCased());
   EXPECT_EQ(frontend::directorySeparator(), '\\');
 }
 

@@ -15,6 +15,7 @@
 #include "markup/references/windows1252/radix_sort.hpp"
 #include "markup/references/windows1252/reference_keys.hpp"
 #include "markup/references/windows1252/slot_tree.hpp"
+#include "text/find_byte.hpp"
 
 namespace markup {
 
@@ -76,7 +77,7 @@ class Decoder {
   void run(std::size_t from) {
     Window slots{};
     while (from < size_) {
-      const void* hit = std::memchr(bytes_ + from, '&', size_ - from);
+      const void* hit = text::findByte(bytes_ + from, '&', size_ - from);
       if (hit == nullptr) break;
       const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes_);
       const std::size_t count = window(at, kLongestReference, slots);
@@ -236,7 +237,7 @@ class Decoder {
   void forEachAmpersand(Visit visit) const {
     const char* const end = bytes_ + size_;
     for (const char* p = bytes_; p < end; ++p) {
-      p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
+      p = static_cast<const char*>(text::findByte(p, '&', static_cast<std::size_t>(end - p)));
       if (p == nullptr) break;
       visit(static_cast<std::size_t>(p - bytes_));
     }
@@ -456,7 +457,7 @@ class Decoder {
 std::size_t findAnchored(std::string_view text, std::string_view pattern, std::size_t anchor, std::size_t from) {
   const char* const bytes = text.data();
   for (std::size_t at = from + anchor; at < text.size();) {
-    const void* hit = std::memchr(bytes + at, pattern[anchor], text.size() - at);
+    const void* hit = text::findByte(bytes + at, pattern[anchor], text.size() - at);
     if (hit == nullptr) break;
     const std::size_t start = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes) - anchor;
     if (start + pattern.size() <= text.size() && std::memcmp(bytes + start, pattern.data(), pattern.size()) == 0) {
@@ -542,7 +543,7 @@ std::size_t differentReferences(std::string_view text, std::size_t at, std::size
     const Key key = keyOf(text.data() + at, std::min(kLongestReference, text.size() - at));
     const bool reference = text[at + key.length] == ';' && key.length >= 2;
     if (reference) keys.emplace_back(key.bytes, key.length);
-    at = text.find('&', at + (reference ? key.length + 1 : 1));
+    at = text::findByteFrom(text, '&', at + (reference ? key.length + 1 : 1));
   }
   std::sort(keys.begin(), keys.end());
   return static_cast<std::size_t>(std::unique(keys.begin(), keys.end()) - keys.begin());
@@ -562,8 +563,8 @@ std::size_t rarestByte(const std::string& pattern, const ByteCounts& counts) {
 void decodeReferences(std::string& text, ReferenceValue valueOf, Start start) {
   // A reference needs a "&" and a ";" after it; no replacement makes either
   // from nothing.
-  std::size_t at = text.find('&');
-  if (at == std::string::npos || text.find(';', at) == std::string::npos) return;
+  std::size_t at = text::findByteFrom(text, '&', 0);
+  if (at == std::string::npos || text::findByteFrom(text, ';', at) == std::string::npos) return;
   // References are replaced by whole-text passes as long as all the passes so
   // far and the next two cost less than filing every "&": never more than
   // twice the work of the better way, whichever it turns out to be.
@@ -576,9 +577,9 @@ void decodeReferences(std::string& text, ReferenceValue valueOf, Start start) {
     return;
   }
   std::size_t spent = 0;
-  for (; at != std::string::npos; at = text.find('&', at + 1)) {
+  for (; at != std::string::npos; at = text::findByteFrom(text, '&', at + 1)) {
     const std::size_t reach = std::min(text.size(), at + kLongestReference);
-    const void* closing = at + 2 < reach ? std::memchr(text.data() + at + 2, ';', reach - at - 2) : nullptr;
+    const void* closing = at + 2 < reach ? text::findByte(text.data() + at + 2, ';', reach - at - 2) : nullptr;
     if (closing == nullptr) continue;
     const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(closing) - text.data());
     std::string reference = text.substr(at, end - at + 1);

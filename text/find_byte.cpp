@@ -1,0 +1,12 @@
+#include "text/find_byte.hpp"
+
+#include <cstring>
+
+namespace text {
+
+// The C library's search, which glibc runs a vector at a time.
+const void* findByte(const void* start, int value, std::size_t size) {
+  return std::memchr(start, value, size);
+}
+
+}  // namespace text
