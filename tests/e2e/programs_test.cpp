@@ -235,9 +235,11 @@ TEST_F(ProgramsTest, AwkwardNamesAreTakenAsGiven) {
       report += " " + c.name + ".txt\n";
       ++count;
     } else {
-      report += c.name.rfind('/') == std::string::npos
-                    ? " .txt\n"
-                    : " " + c.name.substr(0, c.name.rfind('/') + 1) + ".txt\n";
+      // Listed as the folder it was looked for in, with nothing matched.
+      const std::size_t slash = c.name.rfind('/');
+      report += ' ';
+      if (slash != std::string::npos) report.append(c.name, 0, slash + 1);
+      report += ".txt\n";
       errors += "unmarkify: " + c.name + ": " + c.error + "\n";
     }
   }
