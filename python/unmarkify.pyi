@@ -6,12 +6,12 @@ from _typeshed import ReadableBuffer as Buffer
 
 __version__: str
 
-Encoding = Literal["auto", "utf-8", "windows-1252"]
+_Encoding = Literal["auto", "utf-8", "windows-1252"]
 
 @overload
 def strip_markup(data: str, encoding: Literal["auto", "utf-8"] = "auto") -> str: ...
 @overload
-def strip_markup(data: Buffer, encoding: Encoding = "auto") -> bytes: ...
+def strip_markup(data: Buffer, encoding: _Encoding = "auto") -> bytes: ...
 @overload
 def strip_tags(data: str) -> str: ...
 @overload
