@@ -6,6 +6,7 @@ process (wall) and by the CPU time that wait4 reports for it (user + system).
 """
 
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -16,6 +17,8 @@ import threading
 import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORPUS = os.path.join(REPO, "..", "shared", "corpus")
+PER_FOLDER = 100
 PROGRAMS = ("unmarkify", "unmarkify-plain")
 MB = 1 << 20
 
@@ -37,6 +40,21 @@ def build_programs(build_dir):
             log(result.stdout[-3000:])
             sys.exit(f"{' '.join(step)} failed; --bin-dir DIR runs programs built before")
     return {name: os.path.join(build_dir, "programs", name) for name in PROGRAMS}
+
+
+def build_module(build_dir):
+    """Builds the Python module and unmarkify in build_dir (configured with the
+    release preset when new); returns the module's folder, the interpreter
+    CMake found there (the one the module is for) and the program's path."""
+    if not os.path.exists(os.path.join(build_dir, "CMakeCache.txt")):
+        subprocess.run(["cmake", "--preset", "release", "-B", build_dir], cwd=REPO, check=True,
+                       stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "-j2", "--target", "unmarkify_python", "unmarkify"],
+                   check=True, stdout=subprocess.DEVNULL)
+    with open(os.path.join(build_dir, "CMakeCache.txt")) as cache:
+        interpreter = re.search(r"^Python3_EXECUTABLE:[A-Z]*=(.*)$", cache.read(), re.M).group(1)
+    return (os.path.join(build_dir, "python"), interpreter,
+            os.path.join(build_dir, "programs", "unmarkify"))
 
 
 def program_paths(args):
@@ -177,3 +195,28 @@ def remove(path):
 
 def load_average():
     return os.getloadavg()[0]
+
+
+def make_tree(root, count):
+    """A tree of count corpus-sized pages, each a copy of one page of CORPUS
+    in turn, in folders of PER_FOLDER; returns their total size in bytes."""
+    pages = sorted(os.path.join(CORPUS, name) for name in os.listdir(CORPUS)
+                   if name.endswith((".html", ".htm")))
+    if not pages:
+        sys.exit(f"no pages in {CORPUS}")
+    total = 0
+    for i in range(count):
+        folder = os.path.join(root, f"{i // PER_FOLDER:03d}")
+        os.makedirs(folder, exist_ok=True)
+        source = pages[i % len(pages)]
+        shutil.copyfile(source, os.path.join(folder, f"page-{i:05d}.html"))
+        total += os.path.getsize(source)
+    return total
+
+
+def remove_outputs(root):
+    """Every .txt file under root, as a run leaves them."""
+    for folder, _, names in os.walk(root):
+        for name in names:
+            if name.endswith(".txt"):
+                os.remove(os.path.join(folder, name))

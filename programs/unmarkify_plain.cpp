@@ -4,13 +4,10 @@
 
 #include "frontend/driver.hpp"
 #include "frontend/platform.hpp"
-#include "plain/plain.hpp"
+#include "unmarkify/unmarkify.hpp"
 
 namespace {
-std::string strip(std::string& content) {
-  plain::removeSpansInPlace(content, '<', '>');
-  return std::move(content);
-}
+std::string strip(std::string& content) { return unmarkify::stripTags(std::move(content)); }
 }  // namespace
 
 int main(int argc, char** argv) {

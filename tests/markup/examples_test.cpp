@@ -28,7 +28,8 @@ TEST(MarkupExamples, EachPageStripsToItsText) {
   int pages = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::filesystem::path page = entry.path();
-    if (page.extension() == ".txt") continue;
+    // The folders hold examples of the library in use, not pages.
+    if (entry.is_directory() || page.extension() == ".txt") continue;
     SCOPED_TRACE(page.filename().string());
     std::filesystem::path expectedPath = page;
     expectedPath += ".txt";

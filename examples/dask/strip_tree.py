@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Strips every page of a folder tree on a Dask cluster.
+
+Each task strips a batch of pages with the unmarkify module and writes
+NAME.txt for each page NAME into the output tree, at the same relative path.
+The workers read and write the files themselves, so on several machines the
+source and output trees must be at the same paths on every machine (a shared
+file system). A page that cannot be read, stripped or written is reported by
+name on standard error, as "strip_tree: NAME: REASON", and the run ends with
+status 1; a batch whose task failed altogether has each of its pages reported.
+
+    strip_tree.py SOURCE OUTPUT                    # a LocalCluster, one worker per core
+    strip_tree.py --workers 2 SOURCE OUTPUT        # a LocalCluster of 2 worker processes
+    strip_tree.py --scheduler tcp://HOST:8786 SOURCE OUTPUT   # a running cluster
+"""
+
+import argparse
+import fnmatch
+import os
+import sys
+import time
+
+# What a worker runs: the module is imported there, so every worker machine
+# needs it installed (python3-unmarkify, or cmake --install).
+
+
+def strip_batch(names, source, output, encoding, plain):
+    """Strips the pages (paths relative to source) into output; returns the
+    bytes read and, for each page that failed, (name, reason)."""
+    import unmarkify
+
+    read = 0
+    failed = []
+    for name in names:
+        try:
+            with open(os.path.join(source, name), "rb") as page:
+                data = page.read()
+            read += len(data)
+            text = unmarkify.strip_tags(data) if plain else unmarkify.strip_markup(data, encoding)
+            target = os.path.join(output, name + ".txt")
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "wb") as out:
+                out.write(text)
+        except (OSError, ValueError, MemoryError) as error:
+            reason = error.strerror if isinstance(error, OSError) and error.strerror else str(error)
+            failed.append((name, reason or type(error).__name__))
+    return read, failed
+
+
+def pages(source, patterns):
+    """Every file under source whose name matches a pattern, hidden folders
+    and files left out, as paths relative to source, in a stable order."""
+    found = []
+    for folder, subfolders, files in os.walk(source):
+        subfolders[:] = sorted(d for d in subfolders if not d.startswith("."))
+        for name in sorted(files):
+            if not name.startswith(".") and any(fnmatch.fnmatch(name, p) for p in patterns):
+                found.append(os.path.relpath(os.path.join(folder, name), source))
+    return found
+
+
+def batches(names, size):
+    return [names[i:i + size] for i in range(0, len(names), size)]
+
+
+def run(client, names, arguments):
+    """Strips the pages on the client's cluster; returns (pages stripped,
+    bytes read, failures, seconds)."""
+    from distributed import as_completed
+
+    start = time.monotonic()
+    source = os.path.abspath(arguments.source)
+    output = os.path.abspath(arguments.output)
+    groups = batches(names, arguments.batch)
+    futures = client.map(strip_batch, groups, source=source, output=output,
+                         encoding=arguments.encoding, plain=arguments.plain, pure=False)
+    batch_of = {future.key: group for future, group in zip(futures, groups)}
+    stripped = read = 0
+    failures = []
+    for future in as_completed(futures):
+        group = batch_of[future.key]
+        if future.status == "finished":
+            got, failed = future.result()
+            read += got
+            failures += failed
+            stripped += len(group) - len(failed)
+        else:
+            # The task itself failed (a worker lost on every try): every page
+            # of its batch is reported, none is lost.
+            reason = repr(future.exception())
+            failures += [(name, reason) for name in group]
+    return stripped, read, failures, time.monotonic() - start
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Strip every page of a folder tree on a Dask cluster.")
+    parser.add_argument("source", help="the folder tree of pages")
+    parser.add_argument("output", help="the tree that gets NAME.txt for each page NAME")
+    where = parser.add_mutually_exclusive_group()
+    where.add_argument("--scheduler", help="address of a running dask-scheduler, e.g. tcp://host:8786")
+    where.add_argument("--workers", type=int, help="worker processes of a LocalCluster (default: one per core)")
+    parser.add_argument("--host", default="127.0.0.1", help="address the LocalCluster listens on")
+    parser.add_argument("--batch", type=int, default=64, help="pages per task (default 64)")
+    parser.add_argument("--pattern", action="append", help="names to strip (default: *.htm* and *.sgml)")
+    parser.add_argument("--encoding", default="auto", choices=["auto", "utf-8", "windows-1252"])
+    parser.add_argument("--plain", action="store_true", help="strip tags only, as unmarkify-plain")
+    arguments = parser.parse_args(argv)
+    if arguments.batch < 1:
+        parser.error("--batch must be at least 1")
+
+    from distributed import Client, LocalCluster
+
+    names = pages(arguments.source, arguments.pattern or ["*.htm*", "*.sgml"])
+    if arguments.scheduler:
+        with Client(arguments.scheduler) as client:
+            stripped, read, failures, seconds = run(client, names, arguments)
+    else:
+        # One thread per worker process: the module releases the GIL, but a
+        # process per core also keeps the reads and writes apart.
+        with LocalCluster(n_workers=arguments.workers or os.cpu_count(), threads_per_worker=1,
+                          processes=True, host=arguments.host, dashboard_address=None) as cluster, \
+                Client(cluster) as client:
+            client.wait_for_workers(len(cluster.workers))
+            stripped, read, failures, seconds = run(client, names, arguments)
+
+    for name, reason in sorted(failures):
+        print(f"strip_tree: {name}: {reason}", file=sys.stderr)
+    # The time from the first task given to the last result, cluster start-up
+    # not included.
+    print(f"{stripped} of {len(names)} pages stripped, {read / 1e6:.1f} MB in {seconds:.2f} s")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,42 @@
+/* unmarkify as a library, for C and every language that calls C: HTML or
+ * SGML text to plain text, the same bytes as the programs write. No
+ * exception leaves these functions; each returns 0 or an errno value and
+ * allocates nothing when it fails. */
+#ifndef UNMARKIFY_UNMARKIFY_H
+#define UNMARKIFY_UNMARKIFY_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* How character references are written (the programs' --encoding): UTF-8
+ * for a text that is valid UTF-8 throughout and Windows-1252 bytes for any
+ * other; always UTF-8; always Windows-1252 bytes. */
+#define UNMARKIFY_AUTO 0
+#define UNMARKIFY_UTF8 1
+#define UNMARKIFY_WINDOWS_1252 2
+
+/* The full stripper on the `size` bytes at `html` (which may hold NUL bytes
+ * and need not end in one). On success *text points to the stripped bytes,
+ * followed by a NUL that *text_size does not count, to be released with
+ * unmarkify_free, and 0 is returned. EINVAL: a null pointer (html may be null
+ * when size is 0), an unknown encoding or a size of 2 GiB or more; ENOMEM: no
+ * storage. On failure
+ * *text is null and *text_size 0 where they can be written. */
+int unmarkify_strip_markup(const char *html, size_t size, int encoding, char **text,
+                           size_t *text_size);
+
+/* The plain stripper: every span from "<" to the next ">" removed; otherwise
+ * as unmarkify_strip_markup. */
+int unmarkify_strip_tags(const char *html, size_t size, char **text, size_t *text_size);
+
+/* Releases a text from the functions above; a null pointer is ignored. */
+void unmarkify_free(char *text);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

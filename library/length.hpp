@@ -1,0 +1,21 @@
+// The longest page the library takes.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+#include "text/text.hpp"
+
+namespace unmarkify {
+
+// The engines count in 32-bit positions; the programs refuse longer files too.
+inline constexpr std::size_t kLargestPage = static_cast<std::size_t>(text::kMaxTextLength);
+
+inline void checkLength(const std::string& html) {
+  if (html.size() > kLargestPage) {
+    throw std::length_error("unmarkify: a text of 2 GiB or more");
+  }
+}
+
+}  // namespace unmarkify

@@ -1,0 +1,194 @@
+// The library's C++ and C interfaces: what each encoding writes, the
+// automatic choice, the storage handed over, the C interface's errors and a
+// failed allocation.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "unmarkify/unmarkify.h"
+#include "unmarkify/unmarkify.hpp"
+
+namespace {
+// While set below the largest size, allocations of this size and more fail,
+// as when the memory runs out, once largeAllowed of them have been had.
+std::size_t failFrom = std::numeric_limits<std::size_t>::max();
+int largeAllowed = 0;
+
+void failLargeAllocations(int allowed) {
+  failFrom = std::size_t{1} << 20;
+  largeAllowed = allowed;
+}
+void allowEveryAllocation() { failFrom = std::numeric_limits<std::size_t>::max(); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (size < failFrom || largeAllowed-- > 0) {
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+using unmarkify::Encoding;
+
+struct Case {
+  const char* what;
+  std::string html;
+  Encoding encoding;
+  int cEncoding;
+  std::string expected;
+};
+
+// "&eacute;" is the byte E9 in Windows-1252 and C3 A9 in UTF-8; automatic
+// takes UTF-8 for ASCII and UTF-8 pages and Windows-1252 for a page holding
+// any other byte, so that the page stays in one encoding.
+const Case kCases[] = {
+    {"utf-8", "<p>caf&eacute;</p>", Encoding::utf8, UNMARKIFY_UTF8, "caf\xC3\xA9"},
+    {"windows-1252", "<p>caf&eacute;</p>", Encoding::windows1252, UNMARKIFY_WINDOWS_1252, "caf\xE9"},
+    {"auto, ASCII", "<p>caf&eacute;</p>", Encoding::automatic, UNMARKIFY_AUTO, "caf\xC3\xA9"},
+    {"auto, UTF-8", "<p>\xC3\xA9t\xC3\xA9 &eacute;</p>", Encoding::automatic, UNMARKIFY_AUTO,
+     "\xC3\xA9t\xC3\xA9 \xC3\xA9"},
+    {"auto, Windows-1252", "<p>\xE9t\xE9 &eacute;</p>", Encoding::automatic, UNMARKIFY_AUTO, "\xE9t\xE9 \xE9"},
+    {"head and comment", "<head><title>T</title></head><!-- x --><b>Fish</b> &amp;  chips", Encoding::automatic,
+     UNMARKIFY_AUTO, "Fish & chips"},
+    {"NUL bytes", std::string("a\0<b>b", 6), Encoding::automatic, UNMARKIFY_AUTO, std::string("a b", 3)},
+    {"empty", "", Encoding::automatic, UNMARKIFY_AUTO, ""},
+};
+
+TEST(LibraryTest, StripMarkupWritesEachEncoding) {
+  for (const Case& c : kCases) {
+    EXPECT_EQ(unmarkify::stripMarkup(c.html, c.encoding), c.expected) << c.what;
+    char* text = nullptr;
+    std::size_t size = 1;
+    ASSERT_EQ(unmarkify_strip_markup(c.html.data(), c.html.size(), c.cEncoding, &text, &size), 0) << c.what;
+    ASSERT_NE(text, nullptr) << c.what;
+    EXPECT_EQ(std::string(text, size), c.expected) << c.what;
+    EXPECT_EQ(text[size], '\0') << c.what;
+    unmarkify_free(text);
+  }
+  EXPECT_EQ(unmarkify::stripMarkup("&eacute;"), "\xC3\xA9") << "automatic by default";
+}
+
+TEST(LibraryTest, StripTagsRemovesSpansOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<b>bold</b> &amp; <i>x", "bold &amp; x"},
+      {"a > b <unclosed", "a > b "},
+      {std::string("\0<>\0", 4), std::string("\0\0", 2)},
+      {"", ""},
+  };
+  for (const auto& [html, expected] : cases) {
+    EXPECT_EQ(unmarkify::stripTags(html), expected) << html;
+    char* text = nullptr;
+    std::size_t size = 0;
+    ASSERT_EQ(unmarkify_strip_tags(html.data(), html.size(), &text, &size), 0);
+    EXPECT_EQ(std::string(text, size), expected) << html;
+    unmarkify_free(text);
+  }
+}
+
+TEST(LibraryTest, StripTagsWorksInTheStorageMovedIn) {
+  std::string page(1000, 'x');
+  page += "<tag>";
+  const char* storage = page.data();
+  const std::string text = unmarkify::stripTags(std::move(page));
+  EXPECT_EQ(text, std::string(1000, 'x'));
+  EXPECT_EQ(text.data(), storage);
+}
+
+TEST(LibraryTest, CInterfaceRefusesWhatItCannotTake) {
+  const char page[] = "<p>x</p>";
+  char* text = nullptr;
+  std::size_t size = 0;
+  const auto expectRefused = [&](int status, const char* what) {
+    EXPECT_EQ(status, EINVAL) << what;
+    EXPECT_EQ(static_cast<void*>(text), nullptr) << what;
+    EXPECT_EQ(size, 0u) << what;
+    text = reinterpret_cast<char*>(1);
+    size = 1;
+  };
+  text = reinterpret_cast<char*>(1);
+  size = 1;
+  expectRefused(unmarkify_strip_markup(page, 8, 3, &text, &size), "encoding 3");
+  expectRefused(unmarkify_strip_markup(page, 8, -1, &text, &size), "encoding -1");
+  expectRefused(unmarkify_strip_markup(nullptr, 1, UNMARKIFY_AUTO, &text, &size), "no html");
+  expectRefused(unmarkify_strip_tags(nullptr, 1, &text, &size), "no html");
+  EXPECT_EQ(unmarkify_strip_markup(page, 8, UNMARKIFY_AUTO, nullptr, &size), EINVAL);
+  EXPECT_EQ(size, 0u);
+  text = reinterpret_cast<char*>(1);
+  EXPECT_EQ(unmarkify_strip_tags(page, 8, &text, nullptr), EINVAL);
+  EXPECT_EQ(static_cast<void*>(text), nullptr);
+  if constexpr (sizeof(std::size_t) > 4) {
+    // Refused from its size alone: the bytes past the page are never read.
+    const std::size_t tooLarge = std::size_t{1} << 31;
+    size = 1;
+    expectRefused(unmarkify_strip_markup(page, tooLarge, UNMARKIFY_AUTO, &text, &size), "2 GiB");
+    expectRefused(unmarkify_strip_tags(page, tooLarge, &text, &size), "2 GiB");
+  }
+  // No page at all is the empty page.
+  ASSERT_EQ(unmarkify_strip_tags(nullptr, 0, &text, &size), 0);
+  EXPECT_EQ(size, 0u);
+  EXPECT_STREQ(text, "");
+  unmarkify_free(text);
+  unmarkify_free(nullptr);
+}
+
+// A page of 4 MiB whose references' UTF-8 is longer than they are, so that
+// the engine needs new storage for the text.
+std::string largePage() {
+  std::string page;
+  while (page.size() < (std::size_t{4} << 20)) page += "<p>&nGt; &Backslash;</p>\n";
+  return page;
+}
+
+// The C interface's copy of the page cannot be had: ENOMEM, nothing handed over.
+TEST(LibraryTest, CInterfaceSaysEnomemWhenItCannotCopyThePage) {
+  const std::string page = largePage();
+  char* text = reinterpret_cast<char*>(1);
+  std::size_t size = 1;
+  failLargeAllocations(0);
+  const int markupStatus = unmarkify_strip_markup(page.data(), page.size(), UNMARKIFY_AUTO, &text, &size);
+  const int tagsStatus = unmarkify_strip_tags(page.data(), page.size(), &text, &size);
+  allowEveryAllocation();
+  EXPECT_EQ(markupStatus, ENOMEM);
+  EXPECT_EQ(tagsStatus, ENOMEM);
+  EXPECT_EQ(static_cast<void*>(text), nullptr);
+  EXPECT_EQ(size, 0u);
+}
+
+// The engine's own storage cannot be had: std::bad_alloc from the C++
+// interface and ENOMEM from the C one (whose copy of the page is had), never
+// an empty text that looks like a result.
+TEST(LibraryTest, FailedAllocationInTheEngineIsNoResult) {
+  std::string page = largePage();
+  const std::string same = page;
+  bool thrown = false;
+  failLargeAllocations(0);
+  try {
+    unmarkify::stripMarkup(std::move(page));
+  } catch (const std::bad_alloc&) {
+    thrown = true;
+  }
+  allowEveryAllocation();
+  EXPECT_TRUE(thrown);
+
+  char* text = reinterpret_cast<char*>(1);
+  std::size_t size = 1;
+  failLargeAllocations(1);
+  const int status = unmarkify_strip_markup(same.data(), same.size(), UNMARKIFY_AUTO, &text, &size);
+  allowEveryAllocation();
+  EXPECT_EQ(status, ENOMEM);
+  EXPECT_EQ(static_cast<void*>(text), nullptr);
+  EXPECT_EQ(size, 0u);
+}
+
+}  // namespace
