@@ -133,8 +133,10 @@ class Tokenizer {
         case State::namedCharacterReference: {
           // Consume the maximum number of characters possible, where the
           // consumed characters are one of the identifiers in the table.
+          // (A row whose first character differs is passed over at once.)
           const markup::HtmlEntity* match = nullptr;
           for (const markup::HtmlEntity& row : markup::htmlEntities()) {
+            if (row.name[0] != input_[position_]) continue;
             if (input_.compare(position_, row.name.size(), row.name) == 0 &&
                 (match == nullptr || row.name.size() > match->name.size())) {
               match = &row;
