@@ -238,7 +238,9 @@ TEST(HtmlReferences, TheTableOfHtmlNames) {
 // those codes give.
 TEST(HtmlReferences, TheSeventyNamesKeepTheirCharacters) {
   for (const markup::EntityRow& row : markup::entityRows) {
-    EXPECT_EQ(engine("&" + std::string(row.name)), engine("&#" + std::to_string(row.character) + ";")) << row.name;
+    const std::string named = std::string("&").append(row.name);
+    const std::string numeric = std::string("&#").append(std::to_string(row.character)).append(";");
+    EXPECT_EQ(engine(named), engine(numeric)) << row.name;
   }
 }
 
