@@ -5,11 +5,12 @@
 
 namespace markup {
 
-// How character references are written: as Windows-1252 bytes, the code page
-// the system was made for, or as UTF-8 for text that is UTF-8 already.
+// How character references are read and written: as the Windows build reads
+// them, to Windows-1252 bytes, the code page the system was made for; or as
+// HTML reads them, to UTF-8, for text that is UTF-8 already.
 enum class Encoding {
   windows1252,  // the 70-row table and the low byte of a numeric code
-  utf8,         // every name of HTML's list, and the whole code point
+  utf8,         // HTML's reading: every name of its list, the whole code point
 };
 
 // The whole pipeline: "&nbsp;" to a space, control bytes to spaces, head, style
@@ -37,13 +38,16 @@ std::string removeSpans(const std::string& text, char opening, char closing);
 // blank), then trims spaces (only spaces) at both ends, in place.
 void collapseBlanks(std::string& text);
 
-// Replaces each character entity reference throughout the text, with and
-// without its ";": named ones by the 70-row table (unknown names are removed),
-// numeric ones by the low byte of their code (code -1 removes the reference).
-// A "&" without a ";" 2 to 8 bytes on stays. A replacement also rewrites every
-// other copy of the reference in the text, before or after it. In UTF-8 the
-// values are those of utf8EntityValue (markup/references/utf8/values.hpp), which may be
-// longer than their references.
+// Decodes the character references of the text, in place.
+// - Windows-1252: each reference is replaced throughout the text, with and
+//   without its ";": named ones by the 70-row table (unknown names are
+//   removed), numeric ones by the low byte of their code (code -1 removes the
+//   reference). A "&" without a ";" 2 to 8 bytes on stays. A replacement also
+//   rewrites every other copy of the reference in the text, before or after it.
+// - UTF-8: as the HTML tokenizer reads references in text content, from the
+//   front, each once (decodeHtmlReferences, markup/references/utf8/decoder.hpp):
+//   the longest name of HTML's list, legacy names without ";" included, and
+//   numeric references of any length; anything else stays as it stands.
 void decodeEntities(std::string& text, Encoding encoding = Encoding::windows1252);
 
 }  // namespace markup

@@ -1,6 +1,7 @@
 // UTF-8: whether a byte string is well formed, and the bytes of one character.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,8 @@ bool isUtf8(std::string_view bytes);
 // The UTF-8 of one code point, 1 to 4 bytes; a surrogate or a code past
 // U+10FFFF gives U+FFFD, the replacement character.
 std::string utf8Of(char32_t code);
+
+// The same bytes written at `out`, which has room for 4; returns how many.
+std::size_t writeUtf8(char32_t code, char* out);
 
 }  // namespace text

@@ -39,7 +39,19 @@ const char* const kCommonHelp =
     "\n";
 
 const char* const kEncodingHelp =
-    "      --encoding=ENC  how references are written: auto (default), utf-8 or windows-1252\n";
+    "      --encoding=ENC  how references are read and written: auto (default),\n"
+    "                      utf-8 or windows-1252 (see References above)\n";
+
+const char* const kReferencesHelp =
+    "References: utf-8 reads them as a browser does, in one pass, each where it\n"
+    "stands; windows-1252 as the Windows build does, each replaced throughout the\n"
+    "text, unknown names removed. auto takes utf-8 for a file that is UTF-8\n"
+    "throughout, plain ASCII included, and windows-1252 for any other.\n"
+    "  text            utf-8           windows-1252\n"
+    "  R&D; then       R&D; then       R then\n"
+    "  a &amp;amp; b   a &amp; b       a &; b\n"
+    "  &#65&#66        AB              &#65&#66\n"
+    "\n";
 
 const char* const kOptionsHelp =
     "  -h, --help          show this help and exit\n"
@@ -62,7 +74,7 @@ const char* const kOptionsHelp =
 
 std::string helpText(Program program) {
   const bool full = program == Program::unmarkify;
-  return std::string(full ? kUnmarkifyHelp : kPlainHelp) + kCommonHelp +
+  return std::string(full ? kUnmarkifyHelp : kPlainHelp) + kCommonHelp + (full ? kReferencesHelp : "") +
          "Options:\n" + (full ? kEncodingHelp : "") + kOptionsHelp;
 }
 

@@ -2,10 +2,10 @@
 #include <string>
 #include <string_view>
 
+#include "markup/markup.hpp"
+#include "markup/references/utf8/decoder.hpp"
 #include "markup/references/windows1252/decoder.hpp"
 #include "markup/references/windows1252/entity_table.hpp"
-#include "markup/markup.hpp"
-#include "markup/references/utf8/values.hpp"
 #include "text/numbers.hpp"
 
 namespace markup {
@@ -20,7 +20,11 @@ std::string entityValue(char first, std::string_view name) {
 }
 
 void decodeEntities(std::string& text, Encoding encoding) {
-  decodeReferences(text, encoding == Encoding::utf8 ? utf8EntityValue : entityValue);
+  if (encoding == Encoding::utf8) {
+    decodeHtmlReferences(text);
+  } else {
+    decodeReferences(text, entityValue);
+  }
 }
 
 }  // namespace markup

@@ -175,6 +175,30 @@ TEST_F(CommandLineTest, TheFilterSaysWhatFailed) {
   EXPECT_EQ(closed.err, "");
 }
 
+// The two readings of references as the help shows them, text piped in: ASCII
+// is read as a browser reads it unless --encoding=windows-1252 asks for the
+// Windows build's reading.
+TEST_F(CommandLineTest, TheTwoReadingsOfReferences) {
+  struct Case {
+    std::string input;
+    std::string asHtml;
+    std::string asWindows;
+  };
+  const Case cases[] = {
+      {"R&D; then", "R&D; then", "R then"},
+      {"a &amp;amp; b", "a &amp; b", "a &; b"},
+      {"&#65&#66", "AB", "&#65&#66"},
+      {"&copy 2024", "\xC2\xA9 2024", "&copy 2024"},
+  };
+  for (const Case& c : cases) {
+    Options piped;
+    piped.input = &c.input;
+    EXPECT_EQ(run(kUnmarkify, {"-"}, piped).out, c.asHtml) << c.input;
+    EXPECT_EQ(run(kUnmarkify, {"--encoding=utf-8", "-"}, piped).out, c.asHtml) << c.input;
+    EXPECT_EQ(run(kUnmarkify, {"--encoding=windows-1252", "-"}, piped).out, c.asWindows) << c.input;
+  }
+}
+
 // The option lines of --help stand in the manual page too, word for word.
 TEST_F(CommandLineTest, TheManualPageListsTheOptionsOfTheHelp) {
   for (const Program& program : {kUnmarkify, kPlain}) {

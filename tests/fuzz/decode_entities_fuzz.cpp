@@ -1,14 +1,14 @@
-// decodeEntities on any bytes, the same in place as the literal reference,
-// with the Windows-1252 values and with the UTF-8 ones; the decoder with every
-// "&" filed in its index from the first reference on, which the default keeps
-// for texts with more references; and both with made-up values up to the
-// longest allowed, which insert bytes. UTF-8 input stays UTF-8. A short input
+// decodeEntities on any bytes, the same in place as the literal reference in
+// Windows-1252 and as the model of HTML's reading in UTF-8; the Windows-1252
+// decoder with every "&" filed in its index from the first reference on,
+// which the default keeps for texts with more references; and both ways of
+// starting with made-up values up to the longest allowed, which insert bytes.
+// UTF-8 input stays UTF-8. A short input
 // is also decoded repeated to a few kilobytes, so that the index grows past
 // a few leaves and copies of one reference lie far apart.
 #include "fuzz.hpp"
 #include "markup/references/windows1252/decoder.hpp"
 #include "markup/markup.hpp"
-#include "markup/references/utf8/values.hpp"
 #include "tests/reference/reference.hpp"
 #include "tests/reference/support.hpp"
 #include "text/utf8.hpp"
@@ -25,17 +25,18 @@ void compare(const std::string& input, markup::Encoding encoding) {
 
   std::string decoded = input;
   markup::decodeEntities(decoded, encoding);
-  fuzz::expectEqual(utf8 ? "decodeEntities in UTF-8 gives what the reference gives" : "decodeEntities gives what the reference gives",
+  fuzz::expectEqual(utf8 ? "decodeEntities in UTF-8 gives what the model of HTML's reading gives" : "decodeEntities gives what the reference gives",
                     input, expected, decoded);
 
-  std::string indexed = input;
-  markup::decodeReferences(indexed, utf8 ? markup::utf8EntityValue : markup::entityValue, markup::Start::filing);
-  fuzz::expectEqual(utf8 ? "the index from the first reference in UTF-8 gives what the reference gives"
-                         : "the index from the first reference gives what the reference gives",
-                    input, expected, indexed);
-  if (utf8 && text::isUtf8(input)) {
-    fuzz::expectEqual("UTF-8 stays UTF-8", input, "valid", text::isUtf8(decoded) ? "valid" : "not UTF-8");
+  if (utf8) {
+    if (text::isUtf8(input)) {
+      fuzz::expectEqual("UTF-8 stays UTF-8", input, "valid", text::isUtf8(decoded) ? "valid" : "not UTF-8");
+    }
+    return;
   }
+  std::string indexed = input;
+  markup::decodeReferences(indexed, markup::entityValue, markup::Start::filing);
+  fuzz::expectEqual("the index from the first reference gives what the reference gives", input, expected, indexed);
 }
 
 void compare(const std::string& input) {

@@ -1,9 +1,10 @@
 // The one-pass entity decoder against the decoding loop written out step by
 // step, byte for byte: on thousands of inputs dense in "&", ";" and "#", on
 // long runs, and on the pages of the shared corpus; each time with the
-// Windows-1252 values and with the UTF-8 ones, as the pipeline calls it and
-// with every "&" filed from the first reference on, so that the
-// index also meets the references that whole-text passes take otherwise.
+// Windows-1252 values, as the pipeline calls it and with every "&" filed from
+// the first reference on, so that the index also meets the references that
+// whole-text passes take otherwise. The UTF-8 reading meets the same inputs,
+// judged by the model of HTML's reading.
 // decodeReferences is also driven with made-up values (every reference
 // becoming "&", ";", nothing, or the longest value allowed), which exercise the
 // bookkeeping that the real table rarely reaches. A difference is shrunk to the smallest input that
@@ -20,7 +21,6 @@
 #include <vector>
 
 #include "markup/markup.hpp"
-#include "markup/references/utf8/values.hpp"
 #include "tests/reference/reference.hpp"
 #include "tests/reference/support.hpp"
 #include "text/numbers.hpp"
@@ -128,9 +128,8 @@ Decode referenceIn(markup::Encoding encoding) {
 }
 
 // decodeEntities as the pipeline calls it, and the decoder filing every "&" at
-// the first reference, without whole-text passes for the first few; each with
-// the Windows-1252 values and with the UTF-8 ones, which may be longer than
-// their references.
+// the first reference, without whole-text passes for the first few, with the
+// Windows-1252 values; and the UTF-8 reading.
 const std::vector<Engine>& engines() {
   using markup::Encoding;
   static const std::vector<Engine> all = {
@@ -139,8 +138,6 @@ const std::vector<Engine>& engines() {
        referenceIn(Encoding::windows1252)},
       {"decodeEntities in UTF-8", [](std::string& text) { markup::decodeEntities(text, Encoding::utf8); },
        referenceIn(Encoding::utf8)},
-      {"filing from the first reference in UTF-8",
-       [](std::string& text) { markup::decodeReferences(text, markup::utf8EntityValue, markup::Start::filing); }, referenceIn(Encoding::utf8)},
   };
   return all;
 }

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "markup/references/utf8/html_entities.hpp"
 #include "tests/reference/reference.hpp"
 #include "text/numbers.hpp"
 #include "text/text.hpp"
@@ -42,63 +41,6 @@ std::string namedLookup(const std::string& first, const std::string& name) {
   return w == 0 ? std::string() : text::midText(kCharacters, w, 1);
 }
 
-// UTF-8: HTML's list searched row by row, and numeric codes as HTML reads
-// them.
-std::string utf8Lookup(const std::string& first, const std::string& name) {
-  const std::string key = text::concat(first, name);
-  for (const markup::HtmlEntity& row : markup::htmlEntities()) {
-    if (text::textCompare(std::string(row.name), key) == 0) return std::string(row.value);
-  }
-  return {};
-}
-
-// The characters that the codes 128 to 159 stand for on pages written in
-// Windows-1252, as they look; the five bytes that code page leaves undefined
-// are the C1 controls themselves.
-const std::array<std::string, 32> kHighCharacters = {
-    "€", "\xC2\x81", "‚", "ƒ", "„", "…", "†", "‡", "ˆ", "‰", "Š", "‹", "Œ", "\xC2\x8D", "Ž", "\xC2\x8F",
-    "\xC2\x90", "‘", "’", "“", "”", "•", "–", "—", "˜", "™", "š", "›", "œ", "\xC2\x9D", "ž", "Ÿ",
-};
-
-// The UTF-8 bytes of a code point, from the bits of the code.
-std::string utf8Bytes(std::int64_t code) {
-  if (code < 0x80) return text::charsOf({static_cast<std::int32_t>(code)});
-  if (code < 0x800) return text::charsOf({static_cast<std::int32_t>(192 + code / 64), static_cast<std::int32_t>(128 + code % 64)});
-  if (code < 0x10000) {
-    return text::charsOf({static_cast<std::int32_t>(224 + code / 4096), static_cast<std::int32_t>(128 + code / 64 % 64),
-                          static_cast<std::int32_t>(128 + code % 64)});
-  }
-  return text::charsOf({static_cast<std::int32_t>(240 + code / 262144), static_cast<std::int32_t>(128 + code / 4096 % 64),
-                        static_cast<std::int32_t>(128 + code / 64 % 64), static_cast<std::int32_t>(128 + code % 64)});
-}
-
-// The code of "x" and hex digits: each digit found in the list of digits by
-// its upper-case form; the value stops growing once it passes U+10FFFF.
-std::int64_t hexCode(const std::string& name) {
-  std::int64_t code = 0;
-  for (std::int32_t i = 2; i <= text::lengthOf(name); ++i) {
-    const std::int32_t digit = text::findText(1, "0123456789ABCDEF", text::toUpper(text::midText(name, i, 1)));
-    if (digit == 0) break;
-    code = code * 16 + digit - 1;
-    if (code > 0x10FFFF) code = 0x110000;
-  }
-  return code;
-}
-
-std::string utf8Numeric(const std::string& name) {
-  std::int64_t code = 0;
-  const std::string x = text::midText(name, 1, 1);
-  if (x == "x" || x == "X") {
-    code = hexCode(name);
-  } else {
-    code = static_cast<std::int32_t>(static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(name))));
-  }
-  if (code == -1) return {};
-  if (code >= 128 && code <= 159) return kHighCharacters[static_cast<std::size_t>(code - 128)];
-  if (code <= 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return "\xEF\xBF\xBD";  // U+FFFD
-  return utf8Bytes(code);
-}
-
 }  // namespace
 
 std::string entityValue(char first, std::string_view name) {
@@ -130,12 +72,12 @@ void decodeReferences(std::string& text, ReferenceValue valueOf) {
   }
 }
 
-std::string utf8EntityValue(char first, std::string_view name) {
-  return first == '#' ? utf8Numeric(std::string(name)) : utf8Lookup(std::string(1, first), std::string(name));
-}
-
 void decodeEntities(std::string& text, markup::Encoding encoding) {
-  decodeReferences(text, encoding == markup::Encoding::utf8 ? utf8EntityValue : entityValue);
+  if (encoding == markup::Encoding::utf8) {
+    decodeHtmlReferences(text);
+  } else {
+    decodeReferences(text, entityValue);
+  }
 }
 
 }  // namespace reference

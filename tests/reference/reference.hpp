@@ -22,13 +22,15 @@ void decodeEntities(std::string& text, markup::Encoding encoding = markup::Encod
 // must give.
 using ReferenceValue = std::string (*)(char first, std::string_view name);
 
-// The decoding loop of decodeEntities with the values left to the caller, so
-// that the engine can be judged on other value functions too: the Windows-1252
-// one (entityValue), the UTF-8 one (utf8EntityValue) and made-up ones of any
-// allowed length.
+// The decoding loop of the Windows-1252 reading with the values left to the
+// caller, so that the engine can be judged on other value functions too: the
+// Windows-1252 one (entityValue) and made-up ones of any allowed length.
 void decodeReferences(std::string& text, ReferenceValue valueOf);
 std::string entityValue(char first, std::string_view name);
-std::string utf8EntityValue(char first, std::string_view name);
+
+// The UTF-8 reading as the HTML standard's tokenizer states read character
+// references in text content, character by character (html_references.cpp).
+void decodeHtmlReferences(std::string& text);
 
 // The steps of stripMarkup between its guard and its entity step, with the
 // signatures of their counterparts in markup/steps.hpp.

@@ -6,30 +6,41 @@ namespace markup {
 
 namespace {
 
-// 1619 names, in byte order.
+// 2231 names in byte order: 2125 with their ";", 106 legacy ones without it.
 constexpr HtmlEntity kRows[] = {
+    {"AElig", "\xC3\x86"},  // U+00C6 LATIN CAPITAL LETTER AE
     {"AElig;", "\xC3\x86"},  // U+00C6 LATIN CAPITAL LETTER AE
+    {"AMP", "&"},  // U+0026 AMPERSAND
     {"AMP;", "&"},  // U+0026 AMPERSAND
+    {"Aacute", "\xC3\x81"},  // U+00C1 LATIN CAPITAL LETTER A WITH ACUTE
     {"Aacute;", "\xC3\x81"},  // U+00C1 LATIN CAPITAL LETTER A WITH ACUTE
     {"Abreve;", "\xC4\x82"},  // U+0102 LATIN CAPITAL LETTER A WITH BREVE
+    {"Acirc", "\xC3\x82"},  // U+00C2 LATIN CAPITAL LETTER A WITH CIRCUMFLEX
     {"Acirc;", "\xC3\x82"},  // U+00C2 LATIN CAPITAL LETTER A WITH CIRCUMFLEX
     {"Acy;", "\xD0\x90"},  // U+0410 CYRILLIC CAPITAL LETTER A
     {"Afr;", "\xF0\x9D\x94\x84"},  // U+1D504 MATHEMATICAL FRAKTUR CAPITAL A
+    {"Agrave", "\xC3\x80"},  // U+00C0 LATIN CAPITAL LETTER A WITH GRAVE
     {"Agrave;", "\xC3\x80"},  // U+00C0 LATIN CAPITAL LETTER A WITH GRAVE
     {"Alpha;", "\xCE\x91"},  // U+0391 GREEK CAPITAL LETTER ALPHA
     {"Amacr;", "\xC4\x80"},  // U+0100 LATIN CAPITAL LETTER A WITH MACRON
     {"And;", "\xE2\xA9\x93"},  // U+2A53 DOUBLE LOGICAL AND
     {"Aogon;", "\xC4\x84"},  // U+0104 LATIN CAPITAL LETTER A WITH OGONEK
     {"Aopf;", "\xF0\x9D\x94\xB8"},  // U+1D538 MATHEMATICAL DOUBLE-STRUCK CAPITAL A
+    {"ApplyFunction;", "\xE2\x81\xA1"},  // U+2061 FUNCTION APPLICATION
+    {"Aring", "\xC3\x85"},  // U+00C5 LATIN CAPITAL LETTER A WITH RING ABOVE
     {"Aring;", "\xC3\x85"},  // U+00C5 LATIN CAPITAL LETTER A WITH RING ABOVE
     {"Ascr;", "\xF0\x9D\x92\x9C"},  // U+1D49C MATHEMATICAL SCRIPT CAPITAL A
     {"Assign;", "\xE2\x89\x94"},  // U+2254 COLON EQUALS
+    {"Atilde", "\xC3\x83"},  // U+00C3 LATIN CAPITAL LETTER A WITH TILDE
     {"Atilde;", "\xC3\x83"},  // U+00C3 LATIN CAPITAL LETTER A WITH TILDE
+    {"Auml", "\xC3\x84"},  // U+00C4 LATIN CAPITAL LETTER A WITH DIAERESIS
     {"Auml;", "\xC3\x84"},  // U+00C4 LATIN CAPITAL LETTER A WITH DIAERESIS
+    {"Backslash;", "\xE2\x88\x96"},  // U+2216 SET MINUS
     {"Barv;", "\xE2\xAB\xA7"},  // U+2AE7 SHORT DOWN TACK WITH OVERBAR
     {"Barwed;", "\xE2\x8C\x86"},  // U+2306 PERSPECTIVE
     {"Bcy;", "\xD0\x91"},  // U+0411 CYRILLIC CAPITAL LETTER BE
     {"Because;", "\xE2\x88\xB5"},  // U+2235 BECAUSE
+    {"Bernoullis;", "\xE2\x84\xAC"},  // U+212C SCRIPT CAPITAL B
     {"Beta;", "\xCE\x92"},  // U+0392 GREEK CAPITAL LETTER BETA
     {"Bfr;", "\xF0\x9D\x94\x85"},  // U+1D505 MATHEMATICAL FRAKTUR CAPITAL B
     {"Bopf;", "\xF0\x9D\x94\xB9"},  // U+1D539 MATHEMATICAL DOUBLE-STRUCK CAPITAL B
@@ -37,27 +48,43 @@ constexpr HtmlEntity kRows[] = {
     {"Bscr;", "\xE2\x84\xAC"},  // U+212C SCRIPT CAPITAL B
     {"Bumpeq;", "\xE2\x89\x8E"},  // U+224E GEOMETRICALLY EQUIVALENT TO
     {"CHcy;", "\xD0\xA7"},  // U+0427 CYRILLIC CAPITAL LETTER CHE
+    {"COPY", "\xC2\xA9"},  // U+00A9 COPYRIGHT SIGN
     {"COPY;", "\xC2\xA9"},  // U+00A9 COPYRIGHT SIGN
     {"Cacute;", "\xC4\x86"},  // U+0106 LATIN CAPITAL LETTER C WITH ACUTE
     {"Cap;", "\xE2\x8B\x92"},  // U+22D2 DOUBLE INTERSECTION
+    {"CapitalDifferentialD;", "\xE2\x85\x85"},  // U+2145 DOUBLE-STRUCK ITALIC CAPITAL D
     {"Cayleys;", "\xE2\x84\xAD"},  // U+212D BLACK-LETTER CAPITAL C
     {"Ccaron;", "\xC4\x8C"},  // U+010C LATIN CAPITAL LETTER C WITH CARON
+    {"Ccedil", "\xC3\x87"},  // U+00C7 LATIN CAPITAL LETTER C WITH CEDILLA
     {"Ccedil;", "\xC3\x87"},  // U+00C7 LATIN CAPITAL LETTER C WITH CEDILLA
     {"Ccirc;", "\xC4\x88"},  // U+0108 LATIN CAPITAL LETTER C WITH CIRCUMFLEX
     {"Cconint;", "\xE2\x88\xB0"},  // U+2230 VOLUME INTEGRAL
     {"Cdot;", "\xC4\x8A"},  // U+010A LATIN CAPITAL LETTER C WITH DOT ABOVE
     {"Cedilla;", "\xC2\xB8"},  // U+00B8 CEDILLA
+    {"CenterDot;", "\xC2\xB7"},  // U+00B7 MIDDLE DOT
     {"Cfr;", "\xE2\x84\xAD"},  // U+212D BLACK-LETTER CAPITAL C
     {"Chi;", "\xCE\xA7"},  // U+03A7 GREEK CAPITAL LETTER CHI
+    {"CircleDot;", "\xE2\x8A\x99"},  // U+2299 CIRCLED DOT OPERATOR
+    {"CircleMinus;", "\xE2\x8A\x96"},  // U+2296 CIRCLED MINUS
+    {"CirclePlus;", "\xE2\x8A\x95"},  // U+2295 CIRCLED PLUS
+    {"CircleTimes;", "\xE2\x8A\x97"},  // U+2297 CIRCLED TIMES
+    {"ClockwiseContourIntegral;", "\xE2\x88\xB2"},  // U+2232 CLOCKWISE CONTOUR INTEGRAL
+    {"CloseCurlyDoubleQuote;", "\xE2\x80\x9D"},  // U+201D RIGHT DOUBLE QUOTATION MARK
+    {"CloseCurlyQuote;", "\xE2\x80\x99"},  // U+2019 RIGHT SINGLE QUOTATION MARK
     {"Colon;", "\xE2\x88\xB7"},  // U+2237 PROPORTION
     {"Colone;", "\xE2\xA9\xB4"},  // U+2A74 DOUBLE COLON EQUAL
+    {"Congruent;", "\xE2\x89\xA1"},  // U+2261 IDENTICAL TO
     {"Conint;", "\xE2\x88\xAF"},  // U+222F SURFACE INTEGRAL
+    {"ContourIntegral;", "\xE2\x88\xAE"},  // U+222E CONTOUR INTEGRAL
     {"Copf;", "\xE2\x84\x82"},  // U+2102 DOUBLE-STRUCK CAPITAL C
+    {"Coproduct;", "\xE2\x88\x90"},  // U+2210 N-ARY COPRODUCT
+    {"CounterClockwiseContourIntegral;", "\xE2\x88\xB3"},  // U+2233 ANTICLOCKWISE CONTOUR INTEGRAL
     {"Cross;", "\xE2\xA8\xAF"},  // U+2A2F VECTOR OR CROSS PRODUCT
     {"Cscr;", "\xF0\x9D\x92\x9E"},  // U+1D49E MATHEMATICAL SCRIPT CAPITAL C
     {"Cup;", "\xE2\x8B\x93"},  // U+22D3 DOUBLE UNION
     {"CupCap;", "\xE2\x89\x8D"},  // U+224D EQUIVALENT TO
     {"DD;", "\xE2\x85\x85"},  // U+2145 DOUBLE-STRUCK ITALIC CAPITAL D
+    {"DDotrahd;", "\xE2\xA4\x91"},  // U+2911 RIGHTWARDS ARROW WITH DOTTED STEM
     {"DJcy;", "\xD0\x82"},  // U+0402 CYRILLIC CAPITAL LETTER DJE
     {"DScy;", "\xD0\x85"},  // U+0405 CYRILLIC CAPITAL LETTER DZE
     {"DZcy;", "\xD0\x8F"},  // U+040F CYRILLIC CAPITAL LETTER DZHE
@@ -69,39 +96,87 @@ constexpr HtmlEntity kRows[] = {
     {"Del;", "\xE2\x88\x87"},  // U+2207 NABLA
     {"Delta;", "\xCE\x94"},  // U+0394 GREEK CAPITAL LETTER DELTA
     {"Dfr;", "\xF0\x9D\x94\x87"},  // U+1D507 MATHEMATICAL FRAKTUR CAPITAL D
+    {"DiacriticalAcute;", "\xC2\xB4"},  // U+00B4 ACUTE ACCENT
+    {"DiacriticalDot;", "\xCB\x99"},  // U+02D9 DOT ABOVE
+    {"DiacriticalDoubleAcute;", "\xCB\x9D"},  // U+02DD DOUBLE ACUTE ACCENT
+    {"DiacriticalGrave;", "`"},  // U+0060 GRAVE ACCENT
+    {"DiacriticalTilde;", "\xCB\x9C"},  // U+02DC SMALL TILDE
     {"Diamond;", "\xE2\x8B\x84"},  // U+22C4 DIAMOND OPERATOR
+    {"DifferentialD;", "\xE2\x85\x86"},  // U+2146 DOUBLE-STRUCK ITALIC SMALL D
     {"Dopf;", "\xF0\x9D\x94\xBB"},  // U+1D53B MATHEMATICAL DOUBLE-STRUCK CAPITAL D
     {"Dot;", "\xC2\xA8"},  // U+00A8 DIAERESIS
     {"DotDot;", "\xE2\x83\x9C"},  // U+20DC COMBINING FOUR DOTS ABOVE
+    {"DotEqual;", "\xE2\x89\x90"},  // U+2250 APPROACHES THE LIMIT
+    {"DoubleContourIntegral;", "\xE2\x88\xAF"},  // U+222F SURFACE INTEGRAL
+    {"DoubleDot;", "\xC2\xA8"},  // U+00A8 DIAERESIS
+    {"DoubleDownArrow;", "\xE2\x87\x93"},  // U+21D3 DOWNWARDS DOUBLE ARROW
+    {"DoubleLeftArrow;", "\xE2\x87\x90"},  // U+21D0 LEFTWARDS DOUBLE ARROW
+    {"DoubleLeftRightArrow;", "\xE2\x87\x94"},  // U+21D4 LEFT RIGHT DOUBLE ARROW
+    {"DoubleLeftTee;", "\xE2\xAB\xA4"},  // U+2AE4 VERTICAL BAR DOUBLE LEFT TURNSTILE
+    {"DoubleLongLeftArrow;", "\xE2\x9F\xB8"},  // U+27F8 LONG LEFTWARDS DOUBLE ARROW
+    {"DoubleLongLeftRightArrow;", "\xE2\x9F\xBA"},  // U+27FA LONG LEFT RIGHT DOUBLE ARROW
+    {"DoubleLongRightArrow;", "\xE2\x9F\xB9"},  // U+27F9 LONG RIGHTWARDS DOUBLE ARROW
+    {"DoubleRightArrow;", "\xE2\x87\x92"},  // U+21D2 RIGHTWARDS DOUBLE ARROW
+    {"DoubleRightTee;", "\xE2\x8A\xA8"},  // U+22A8 TRUE
+    {"DoubleUpArrow;", "\xE2\x87\x91"},  // U+21D1 UPWARDS DOUBLE ARROW
+    {"DoubleUpDownArrow;", "\xE2\x87\x95"},  // U+21D5 UP DOWN DOUBLE ARROW
+    {"DoubleVerticalBar;", "\xE2\x88\xA5"},  // U+2225 PARALLEL TO
+    {"DownArrow;", "\xE2\x86\x93"},  // U+2193 DOWNWARDS ARROW
+    {"DownArrowBar;", "\xE2\xA4\x93"},  // U+2913 DOWNWARDS ARROW TO BAR
+    {"DownArrowUpArrow;", "\xE2\x87\xB5"},  // U+21F5 DOWNWARDS ARROW LEFTWARDS OF UPWARDS ARROW
+    {"DownBreve;", "\xCC\x91"},  // U+0311 COMBINING INVERTED BREVE
+    {"DownLeftRightVector;", "\xE2\xA5\x90"},  // U+2950 LEFT BARB DOWN RIGHT BARB DOWN HARPOON
+    {"DownLeftTeeVector;", "\xE2\xA5\x9E"},  // U+295E LEFTWARDS HARPOON WITH BARB DOWN FROM BAR
+    {"DownLeftVector;", "\xE2\x86\xBD"},  // U+21BD LEFTWARDS HARPOON WITH BARB DOWNWARDS
+    {"DownLeftVectorBar;", "\xE2\xA5\x96"},  // U+2956 LEFTWARDS HARPOON WITH BARB DOWN TO BAR
+    {"DownRightTeeVector;", "\xE2\xA5\x9F"},  // U+295F RIGHTWARDS HARPOON WITH BARB DOWN FROM BAR
+    {"DownRightVector;", "\xE2\x87\x81"},  // U+21C1 RIGHTWARDS HARPOON WITH BARB DOWNWARDS
+    {"DownRightVectorBar;", "\xE2\xA5\x97"},  // U+2957 RIGHTWARDS HARPOON WITH BARB DOWN TO BAR
     {"DownTee;", "\xE2\x8A\xA4"},  // U+22A4 DOWN TACK
+    {"DownTeeArrow;", "\xE2\x86\xA7"},  // U+21A7 DOWNWARDS ARROW FROM BAR
+    {"Downarrow;", "\xE2\x87\x93"},  // U+21D3 DOWNWARDS DOUBLE ARROW
     {"Dscr;", "\xF0\x9D\x92\x9F"},  // U+1D49F MATHEMATICAL SCRIPT CAPITAL D
     {"Dstrok;", "\xC4\x90"},  // U+0110 LATIN CAPITAL LETTER D WITH STROKE
     {"ENG;", "\xC5\x8A"},  // U+014A LATIN CAPITAL LETTER ENG
+    {"ETH", "\xC3\x90"},  // U+00D0 LATIN CAPITAL LETTER ETH
     {"ETH;", "\xC3\x90"},  // U+00D0 LATIN CAPITAL LETTER ETH
+    {"Eacute", "\xC3\x89"},  // U+00C9 LATIN CAPITAL LETTER E WITH ACUTE
     {"Eacute;", "\xC3\x89"},  // U+00C9 LATIN CAPITAL LETTER E WITH ACUTE
     {"Ecaron;", "\xC4\x9A"},  // U+011A LATIN CAPITAL LETTER E WITH CARON
+    {"Ecirc", "\xC3\x8A"},  // U+00CA LATIN CAPITAL LETTER E WITH CIRCUMFLEX
     {"Ecirc;", "\xC3\x8A"},  // U+00CA LATIN CAPITAL LETTER E WITH CIRCUMFLEX
     {"Ecy;", "\xD0\xAD"},  // U+042D CYRILLIC CAPITAL LETTER E
     {"Edot;", "\xC4\x96"},  // U+0116 LATIN CAPITAL LETTER E WITH DOT ABOVE
     {"Efr;", "\xF0\x9D\x94\x88"},  // U+1D508 MATHEMATICAL FRAKTUR CAPITAL E
+    {"Egrave", "\xC3\x88"},  // U+00C8 LATIN CAPITAL LETTER E WITH GRAVE
     {"Egrave;", "\xC3\x88"},  // U+00C8 LATIN CAPITAL LETTER E WITH GRAVE
     {"Element;", "\xE2\x88\x88"},  // U+2208 ELEMENT OF
     {"Emacr;", "\xC4\x92"},  // U+0112 LATIN CAPITAL LETTER E WITH MACRON
+    {"EmptySmallSquare;", "\xE2\x97\xBB"},  // U+25FB WHITE MEDIUM SQUARE
+    {"EmptyVerySmallSquare;", "\xE2\x96\xAB"},  // U+25AB WHITE SMALL SQUARE
     {"Eogon;", "\xC4\x98"},  // U+0118 LATIN CAPITAL LETTER E WITH OGONEK
     {"Eopf;", "\xF0\x9D\x94\xBC"},  // U+1D53C MATHEMATICAL DOUBLE-STRUCK CAPITAL E
     {"Epsilon;", "\xCE\x95"},  // U+0395 GREEK CAPITAL LETTER EPSILON
     {"Equal;", "\xE2\xA9\xB5"},  // U+2A75 TWO CONSECUTIVE EQUALS SIGNS
+    {"EqualTilde;", "\xE2\x89\x82"},  // U+2242 MINUS TILDE
+    {"Equilibrium;", "\xE2\x87\x8C"},  // U+21CC RIGHTWARDS HARPOON OVER LEFTWARDS HARPOON
     {"Escr;", "\xE2\x84\xB0"},  // U+2130 SCRIPT CAPITAL E
     {"Esim;", "\xE2\xA9\xB3"},  // U+2A73 EQUALS SIGN ABOVE TILDE OPERATOR
     {"Eta;", "\xCE\x97"},  // U+0397 GREEK CAPITAL LETTER ETA
+    {"Euml", "\xC3\x8B"},  // U+00CB LATIN CAPITAL LETTER E WITH DIAERESIS
     {"Euml;", "\xC3\x8B"},  // U+00CB LATIN CAPITAL LETTER E WITH DIAERESIS
     {"Exists;", "\xE2\x88\x83"},  // U+2203 THERE EXISTS
+    {"ExponentialE;", "\xE2\x85\x87"},  // U+2147 DOUBLE-STRUCK ITALIC SMALL E
     {"Fcy;", "\xD0\xA4"},  // U+0424 CYRILLIC CAPITAL LETTER EF
     {"Ffr;", "\xF0\x9D\x94\x89"},  // U+1D509 MATHEMATICAL FRAKTUR CAPITAL F
+    {"FilledSmallSquare;", "\xE2\x97\xBC"},  // U+25FC BLACK MEDIUM SQUARE
+    {"FilledVerySmallSquare;", "\xE2\x96\xAA"},  // U+25AA BLACK SMALL SQUARE
     {"Fopf;", "\xF0\x9D\x94\xBD"},  // U+1D53D MATHEMATICAL DOUBLE-STRUCK CAPITAL F
     {"ForAll;", "\xE2\x88\x80"},  // U+2200 FOR ALL
+    {"Fouriertrf;", "\xE2\x84\xB1"},  // U+2131 SCRIPT CAPITAL F
     {"Fscr;", "\xE2\x84\xB1"},  // U+2131 SCRIPT CAPITAL F
     {"GJcy;", "\xD0\x83"},  // U+0403 CYRILLIC CAPITAL LETTER GJE
+    {"GT", ">"},  // U+003E GREATER-THAN SIGN
     {"GT;", ">"},  // U+003E GREATER-THAN SIGN
     {"Gamma;", "\xCE\x93"},  // U+0393 GREEK CAPITAL LETTER GAMMA
     {"Gammad;", "\xCF\x9C"},  // U+03DC GREEK LETTER DIGAMMA
@@ -113,6 +188,13 @@ constexpr HtmlEntity kRows[] = {
     {"Gfr;", "\xF0\x9D\x94\x8A"},  // U+1D50A MATHEMATICAL FRAKTUR CAPITAL G
     {"Gg;", "\xE2\x8B\x99"},  // U+22D9 VERY MUCH GREATER-THAN
     {"Gopf;", "\xF0\x9D\x94\xBE"},  // U+1D53E MATHEMATICAL DOUBLE-STRUCK CAPITAL G
+    {"GreaterEqual;", "\xE2\x89\xA5"},  // U+2265 GREATER-THAN OR EQUAL TO
+    {"GreaterEqualLess;", "\xE2\x8B\x9B"},  // U+22DB GREATER-THAN EQUAL TO OR LESS-THAN
+    {"GreaterFullEqual;", "\xE2\x89\xA7"},  // U+2267 GREATER-THAN OVER EQUAL TO
+    {"GreaterGreater;", "\xE2\xAA\xA2"},  // U+2AA2 DOUBLE NESTED GREATER-THAN
+    {"GreaterLess;", "\xE2\x89\xB7"},  // U+2277 GREATER-THAN OR LESS-THAN
+    {"GreaterSlantEqual;", "\xE2\xA9\xBE"},  // U+2A7E GREATER-THAN OR SLANTED EQUAL TO
+    {"GreaterTilde;", "\xE2\x89\xB3"},  // U+2273 GREATER-THAN OR EQUIVALENT TO
     {"Gscr;", "\xF0\x9D\x92\xA2"},  // U+1D4A2 MATHEMATICAL SCRIPT CAPITAL G
     {"Gt;", "\xE2\x89\xAB"},  // U+226B MUCH GREATER-THAN
     {"HARDcy;", "\xD0\xAA"},  // U+042A CYRILLIC CAPITAL LETTER HARD SIGN
@@ -120,28 +202,41 @@ constexpr HtmlEntity kRows[] = {
     {"Hat;", "^"},  // U+005E CIRCUMFLEX ACCENT
     {"Hcirc;", "\xC4\xA4"},  // U+0124 LATIN CAPITAL LETTER H WITH CIRCUMFLEX
     {"Hfr;", "\xE2\x84\x8C"},  // U+210C BLACK-LETTER CAPITAL H
+    {"HilbertSpace;", "\xE2\x84\x8B"},  // U+210B SCRIPT CAPITAL H
     {"Hopf;", "\xE2\x84\x8D"},  // U+210D DOUBLE-STRUCK CAPITAL H
+    {"HorizontalLine;", "\xE2\x94\x80"},  // U+2500 BOX DRAWINGS LIGHT HORIZONTAL
     {"Hscr;", "\xE2\x84\x8B"},  // U+210B SCRIPT CAPITAL H
     {"Hstrok;", "\xC4\xA6"},  // U+0126 LATIN CAPITAL LETTER H WITH STROKE
+    {"HumpDownHump;", "\xE2\x89\x8E"},  // U+224E GEOMETRICALLY EQUIVALENT TO
+    {"HumpEqual;", "\xE2\x89\x8F"},  // U+224F DIFFERENCE BETWEEN
     {"IEcy;", "\xD0\x95"},  // U+0415 CYRILLIC CAPITAL LETTER IE
     {"IJlig;", "\xC4\xB2"},  // U+0132 LATIN CAPITAL LIGATURE IJ
     {"IOcy;", "\xD0\x81"},  // U+0401 CYRILLIC CAPITAL LETTER IO
+    {"Iacute", "\xC3\x8D"},  // U+00CD LATIN CAPITAL LETTER I WITH ACUTE
     {"Iacute;", "\xC3\x8D"},  // U+00CD LATIN CAPITAL LETTER I WITH ACUTE
+    {"Icirc", "\xC3\x8E"},  // U+00CE LATIN CAPITAL LETTER I WITH CIRCUMFLEX
     {"Icirc;", "\xC3\x8E"},  // U+00CE LATIN CAPITAL LETTER I WITH CIRCUMFLEX
     {"Icy;", "\xD0\x98"},  // U+0418 CYRILLIC CAPITAL LETTER I
     {"Idot;", "\xC4\xB0"},  // U+0130 LATIN CAPITAL LETTER I WITH DOT ABOVE
     {"Ifr;", "\xE2\x84\x91"},  // U+2111 BLACK-LETTER CAPITAL I
+    {"Igrave", "\xC3\x8C"},  // U+00CC LATIN CAPITAL LETTER I WITH GRAVE
     {"Igrave;", "\xC3\x8C"},  // U+00CC LATIN CAPITAL LETTER I WITH GRAVE
     {"Im;", "\xE2\x84\x91"},  // U+2111 BLACK-LETTER CAPITAL I
     {"Imacr;", "\xC4\xAA"},  // U+012A LATIN CAPITAL LETTER I WITH MACRON
+    {"ImaginaryI;", "\xE2\x85\x88"},  // U+2148 DOUBLE-STRUCK ITALIC SMALL I
     {"Implies;", "\xE2\x87\x92"},  // U+21D2 RIGHTWARDS DOUBLE ARROW
     {"Int;", "\xE2\x88\xAC"},  // U+222C DOUBLE INTEGRAL
+    {"Integral;", "\xE2\x88\xAB"},  // U+222B INTEGRAL
+    {"Intersection;", "\xE2\x8B\x82"},  // U+22C2 N-ARY INTERSECTION
+    {"InvisibleComma;", "\xE2\x81\xA3"},  // U+2063 INVISIBLE SEPARATOR
+    {"InvisibleTimes;", "\xE2\x81\xA2"},  // U+2062 INVISIBLE TIMES
     {"Iogon;", "\xC4\xAE"},  // U+012E LATIN CAPITAL LETTER I WITH OGONEK
     {"Iopf;", "\xF0\x9D\x95\x80"},  // U+1D540 MATHEMATICAL DOUBLE-STRUCK CAPITAL I
     {"Iota;", "\xCE\x99"},  // U+0399 GREEK CAPITAL LETTER IOTA
     {"Iscr;", "\xE2\x84\x90"},  // U+2110 SCRIPT CAPITAL I
     {"Itilde;", "\xC4\xA8"},  // U+0128 LATIN CAPITAL LETTER I WITH TILDE
     {"Iukcy;", "\xD0\x86"},  // U+0406 CYRILLIC CAPITAL LETTER BYELORUSSIAN-UKRAINIAN I
+    {"Iuml", "\xC3\x8F"},  // U+00CF LATIN CAPITAL LETTER I WITH DIAERESIS
     {"Iuml;", "\xC3\x8F"},  // U+00CF LATIN CAPITAL LETTER I WITH DIAERESIS
     {"Jcirc;", "\xC4\xB4"},  // U+0134 LATIN CAPITAL LETTER J WITH CIRCUMFLEX
     {"Jcy;", "\xD0\x99"},  // U+0419 CYRILLIC CAPITAL LETTER SHORT I
@@ -159,26 +254,71 @@ constexpr HtmlEntity kRows[] = {
     {"Kopf;", "\xF0\x9D\x95\x82"},  // U+1D542 MATHEMATICAL DOUBLE-STRUCK CAPITAL K
     {"Kscr;", "\xF0\x9D\x92\xA6"},  // U+1D4A6 MATHEMATICAL SCRIPT CAPITAL K
     {"LJcy;", "\xD0\x89"},  // U+0409 CYRILLIC CAPITAL LETTER LJE
+    {"LT", "<"},  // U+003C LESS-THAN SIGN
     {"LT;", "<"},  // U+003C LESS-THAN SIGN
     {"Lacute;", "\xC4\xB9"},  // U+0139 LATIN CAPITAL LETTER L WITH ACUTE
     {"Lambda;", "\xCE\x9B"},  // U+039B GREEK CAPITAL LETTER LAMDA
     {"Lang;", "\xE2\x9F\xAA"},  // U+27EA MATHEMATICAL LEFT DOUBLE ANGLE BRACKET
+    {"Laplacetrf;", "\xE2\x84\x92"},  // U+2112 SCRIPT CAPITAL L
     {"Larr;", "\xE2\x86\x9E"},  // U+219E LEFTWARDS TWO HEADED ARROW
     {"Lcaron;", "\xC4\xBD"},  // U+013D LATIN CAPITAL LETTER L WITH CARON
     {"Lcedil;", "\xC4\xBB"},  // U+013B LATIN CAPITAL LETTER L WITH CEDILLA
     {"Lcy;", "\xD0\x9B"},  // U+041B CYRILLIC CAPITAL LETTER EL
+    {"LeftAngleBracket;", "\xE2\x9F\xA8"},  // U+27E8 MATHEMATICAL LEFT ANGLE BRACKET
+    {"LeftArrow;", "\xE2\x86\x90"},  // U+2190 LEFTWARDS ARROW
+    {"LeftArrowBar;", "\xE2\x87\xA4"},  // U+21E4 LEFTWARDS ARROW TO BAR
+    {"LeftArrowRightArrow;", "\xE2\x87\x86"},  // U+21C6 LEFTWARDS ARROW OVER RIGHTWARDS ARROW
+    {"LeftCeiling;", "\xE2\x8C\x88"},  // U+2308 LEFT CEILING
+    {"LeftDoubleBracket;", "\xE2\x9F\xA6"},  // U+27E6 MATHEMATICAL LEFT WHITE SQUARE BRACKET
+    {"LeftDownTeeVector;", "\xE2\xA5\xA1"},  // U+2961 DOWNWARDS HARPOON WITH BARB LEFT FROM BAR
+    {"LeftDownVector;", "\xE2\x87\x83"},  // U+21C3 DOWNWARDS HARPOON WITH BARB LEFTWARDS
+    {"LeftDownVectorBar;", "\xE2\xA5\x99"},  // U+2959 DOWNWARDS HARPOON WITH BARB LEFT TO BAR
+    {"LeftFloor;", "\xE2\x8C\x8A"},  // U+230A LEFT FLOOR
+    {"LeftRightArrow;", "\xE2\x86\x94"},  // U+2194 LEFT RIGHT ARROW
+    {"LeftRightVector;", "\xE2\xA5\x8E"},  // U+294E LEFT BARB UP RIGHT BARB UP HARPOON
     {"LeftTee;", "\xE2\x8A\xA3"},  // U+22A3 LEFT TACK
+    {"LeftTeeArrow;", "\xE2\x86\xA4"},  // U+21A4 LEFTWARDS ARROW FROM BAR
+    {"LeftTeeVector;", "\xE2\xA5\x9A"},  // U+295A LEFTWARDS HARPOON WITH BARB UP FROM BAR
+    {"LeftTriangle;", "\xE2\x8A\xB2"},  // U+22B2 NORMAL SUBGROUP OF
+    {"LeftTriangleBar;", "\xE2\xA7\x8F"},  // U+29CF LEFT TRIANGLE BESIDE VERTICAL BAR
+    {"LeftTriangleEqual;", "\xE2\x8A\xB4"},  // U+22B4 NORMAL SUBGROUP OF OR EQUAL TO
+    {"LeftUpDownVector;", "\xE2\xA5\x91"},  // U+2951 UP BARB LEFT DOWN BARB LEFT HARPOON
+    {"LeftUpTeeVector;", "\xE2\xA5\xA0"},  // U+2960 UPWARDS HARPOON WITH BARB LEFT FROM BAR
+    {"LeftUpVector;", "\xE2\x86\xBF"},  // U+21BF UPWARDS HARPOON WITH BARB LEFTWARDS
+    {"LeftUpVectorBar;", "\xE2\xA5\x98"},  // U+2958 UPWARDS HARPOON WITH BARB LEFT TO BAR
+    {"LeftVector;", "\xE2\x86\xBC"},  // U+21BC LEFTWARDS HARPOON WITH BARB UPWARDS
+    {"LeftVectorBar;", "\xE2\xA5\x92"},  // U+2952 LEFTWARDS HARPOON WITH BARB UP TO BAR
+    {"Leftarrow;", "\xE2\x87\x90"},  // U+21D0 LEFTWARDS DOUBLE ARROW
+    {"Leftrightarrow;", "\xE2\x87\x94"},  // U+21D4 LEFT RIGHT DOUBLE ARROW
+    {"LessEqualGreater;", "\xE2\x8B\x9A"},  // U+22DA LESS-THAN EQUAL TO OR GREATER-THAN
+    {"LessFullEqual;", "\xE2\x89\xA6"},  // U+2266 LESS-THAN OVER EQUAL TO
+    {"LessGreater;", "\xE2\x89\xB6"},  // U+2276 LESS-THAN OR GREATER-THAN
+    {"LessLess;", "\xE2\xAA\xA1"},  // U+2AA1 DOUBLE NESTED LESS-THAN
+    {"LessSlantEqual;", "\xE2\xA9\xBD"},  // U+2A7D LESS-THAN OR SLANTED EQUAL TO
+    {"LessTilde;", "\xE2\x89\xB2"},  // U+2272 LESS-THAN OR EQUIVALENT TO
     {"Lfr;", "\xF0\x9D\x94\x8F"},  // U+1D50F MATHEMATICAL FRAKTUR CAPITAL L
     {"Ll;", "\xE2\x8B\x98"},  // U+22D8 VERY MUCH LESS-THAN
+    {"Lleftarrow;", "\xE2\x87\x9A"},  // U+21DA LEFTWARDS TRIPLE ARROW
     {"Lmidot;", "\xC4\xBF"},  // U+013F LATIN CAPITAL LETTER L WITH MIDDLE DOT
+    {"LongLeftArrow;", "\xE2\x9F\xB5"},  // U+27F5 LONG LEFTWARDS ARROW
+    {"LongLeftRightArrow;", "\xE2\x9F\xB7"},  // U+27F7 LONG LEFT RIGHT ARROW
+    {"LongRightArrow;", "\xE2\x9F\xB6"},  // U+27F6 LONG RIGHTWARDS ARROW
+    {"Longleftarrow;", "\xE2\x9F\xB8"},  // U+27F8 LONG LEFTWARDS DOUBLE ARROW
+    {"Longleftrightarrow;", "\xE2\x9F\xBA"},  // U+27FA LONG LEFT RIGHT DOUBLE ARROW
+    {"Longrightarrow;", "\xE2\x9F\xB9"},  // U+27F9 LONG RIGHTWARDS DOUBLE ARROW
     {"Lopf;", "\xF0\x9D\x95\x83"},  // U+1D543 MATHEMATICAL DOUBLE-STRUCK CAPITAL L
+    {"LowerLeftArrow;", "\xE2\x86\x99"},  // U+2199 SOUTH WEST ARROW
+    {"LowerRightArrow;", "\xE2\x86\x98"},  // U+2198 SOUTH EAST ARROW
     {"Lscr;", "\xE2\x84\x92"},  // U+2112 SCRIPT CAPITAL L
     {"Lsh;", "\xE2\x86\xB0"},  // U+21B0 UPWARDS ARROW WITH TIP LEFTWARDS
     {"Lstrok;", "\xC5\x81"},  // U+0141 LATIN CAPITAL LETTER L WITH STROKE
     {"Lt;", "\xE2\x89\xAA"},  // U+226A MUCH LESS-THAN
     {"Map;", "\xE2\xA4\x85"},  // U+2905 RIGHTWARDS TWO-HEADED ARROW FROM BAR
     {"Mcy;", "\xD0\x9C"},  // U+041C CYRILLIC CAPITAL LETTER EM
+    {"MediumSpace;", "\xE2\x81\x9F"},  // U+205F MEDIUM MATHEMATICAL SPACE
+    {"Mellintrf;", "\xE2\x84\xB3"},  // U+2133 SCRIPT CAPITAL M
     {"Mfr;", "\xF0\x9D\x94\x90"},  // U+1D510 MATHEMATICAL FRAKTUR CAPITAL M
+    {"MinusPlus;", "\xE2\x88\x93"},  // U+2213 MINUS-OR-PLUS SIGN
     {"Mopf;", "\xF0\x9D\x95\x84"},  // U+1D544 MATHEMATICAL DOUBLE-STRUCK CAPITAL M
     {"Mscr;", "\xE2\x84\xB3"},  // U+2133 SCRIPT CAPITAL M
     {"Mu;", "\xCE\x9C"},  // U+039C GREEK CAPITAL LETTER MU
@@ -187,48 +327,128 @@ constexpr HtmlEntity kRows[] = {
     {"Ncaron;", "\xC5\x87"},  // U+0147 LATIN CAPITAL LETTER N WITH CARON
     {"Ncedil;", "\xC5\x85"},  // U+0145 LATIN CAPITAL LETTER N WITH CEDILLA
     {"Ncy;", "\xD0\x9D"},  // U+041D CYRILLIC CAPITAL LETTER EN
+    {"NegativeMediumSpace;", "\xE2\x80\x8B"},  // U+200B ZERO WIDTH SPACE
+    {"NegativeThickSpace;", "\xE2\x80\x8B"},  // U+200B ZERO WIDTH SPACE
+    {"NegativeThinSpace;", "\xE2\x80\x8B"},  // U+200B ZERO WIDTH SPACE
+    {"NegativeVeryThinSpace;", "\xE2\x80\x8B"},  // U+200B ZERO WIDTH SPACE
+    {"NestedGreaterGreater;", "\xE2\x89\xAB"},  // U+226B MUCH GREATER-THAN
+    {"NestedLessLess;", "\xE2\x89\xAA"},  // U+226A MUCH LESS-THAN
     {"NewLine;", "\x0A"},  // U+000A control
     {"Nfr;", "\xF0\x9D\x94\x91"},  // U+1D511 MATHEMATICAL FRAKTUR CAPITAL N
     {"NoBreak;", "\xE2\x81\xA0"},  // U+2060 WORD JOINER
+    {"NonBreakingSpace;", "\xC2\xA0"},  // U+00A0 NO-BREAK SPACE
     {"Nopf;", "\xE2\x84\x95"},  // U+2115 DOUBLE-STRUCK CAPITAL N
     {"Not;", "\xE2\xAB\xAC"},  // U+2AEC DOUBLE STROKE NOT SIGN
+    {"NotCongruent;", "\xE2\x89\xA2"},  // U+2262 NOT IDENTICAL TO
+    {"NotCupCap;", "\xE2\x89\xAD"},  // U+226D NOT EQUIVALENT TO
+    {"NotDoubleVerticalBar;", "\xE2\x88\xA6"},  // U+2226 NOT PARALLEL TO
+    {"NotElement;", "\xE2\x88\x89"},  // U+2209 NOT AN ELEMENT OF
+    {"NotEqual;", "\xE2\x89\xA0"},  // U+2260 NOT EQUAL TO
+    {"NotEqualTilde;", "\xE2\x89\x82\xCC\xB8"},  // U+2242 MINUS TILDE + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotExists;", "\xE2\x88\x84"},  // U+2204 THERE DOES NOT EXIST
+    {"NotGreater;", "\xE2\x89\xAF"},  // U+226F NOT GREATER-THAN
+    {"NotGreaterEqual;", "\xE2\x89\xB1"},  // U+2271 NEITHER GREATER-THAN NOR EQUAL TO
+    {"NotGreaterFullEqual;", "\xE2\x89\xA7\xCC\xB8"},  // U+2267 GREATER-THAN OVER EQUAL TO + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotGreaterGreater;", "\xE2\x89\xAB\xCC\xB8"},  // U+226B MUCH GREATER-THAN + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotGreaterLess;", "\xE2\x89\xB9"},  // U+2279 NEITHER GREATER-THAN NOR LESS-THAN
+    {"NotGreaterSlantEqual;", "\xE2\xA9\xBE\xCC\xB8"},  // U+2A7E GREATER-THAN OR SLANTED EQUAL TO + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotGreaterTilde;", "\xE2\x89\xB5"},  // U+2275 NEITHER GREATER-THAN NOR EQUIVALENT TO
+    {"NotHumpDownHump;", "\xE2\x89\x8E\xCC\xB8"},  // U+224E GEOMETRICALLY EQUIVALENT TO + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotHumpEqual;", "\xE2\x89\x8F\xCC\xB8"},  // U+224F DIFFERENCE BETWEEN + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotLeftTriangle;", "\xE2\x8B\xAA"},  // U+22EA NOT NORMAL SUBGROUP OF
+    {"NotLeftTriangleBar;", "\xE2\xA7\x8F\xCC\xB8"},  // U+29CF LEFT TRIANGLE BESIDE VERTICAL BAR + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotLeftTriangleEqual;", "\xE2\x8B\xAC"},  // U+22EC NOT NORMAL SUBGROUP OF OR EQUAL TO
     {"NotLess;", "\xE2\x89\xAE"},  // U+226E NOT LESS-THAN
+    {"NotLessEqual;", "\xE2\x89\xB0"},  // U+2270 NEITHER LESS-THAN NOR EQUAL TO
+    {"NotLessGreater;", "\xE2\x89\xB8"},  // U+2278 NEITHER LESS-THAN NOR GREATER-THAN
+    {"NotLessLess;", "\xE2\x89\xAA\xCC\xB8"},  // U+226A MUCH LESS-THAN + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotLessSlantEqual;", "\xE2\xA9\xBD\xCC\xB8"},  // U+2A7D LESS-THAN OR SLANTED EQUAL TO + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotLessTilde;", "\xE2\x89\xB4"},  // U+2274 NEITHER LESS-THAN NOR EQUIVALENT TO
+    {"NotNestedGreaterGreater;", "\xE2\xAA\xA2\xCC\xB8"},  // U+2AA2 DOUBLE NESTED GREATER-THAN + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotNestedLessLess;", "\xE2\xAA\xA1\xCC\xB8"},  // U+2AA1 DOUBLE NESTED LESS-THAN + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotPrecedes;", "\xE2\x8A\x80"},  // U+2280 DOES NOT PRECEDE
+    {"NotPrecedesEqual;", "\xE2\xAA\xAF\xCC\xB8"},  // U+2AAF PRECEDES ABOVE SINGLE-LINE EQUALS SIGN + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotPrecedesSlantEqual;", "\xE2\x8B\xA0"},  // U+22E0 DOES NOT PRECEDE OR EQUAL
+    {"NotReverseElement;", "\xE2\x88\x8C"},  // U+220C DOES NOT CONTAIN AS MEMBER
+    {"NotRightTriangle;", "\xE2\x8B\xAB"},  // U+22EB DOES NOT CONTAIN AS NORMAL SUBGROUP
+    {"NotRightTriangleBar;", "\xE2\xA7\x90\xCC\xB8"},  // U+29D0 VERTICAL BAR BESIDE RIGHT TRIANGLE + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotRightTriangleEqual;", "\xE2\x8B\xAD"},  // U+22ED DOES NOT CONTAIN AS NORMAL SUBGROUP OR EQUAL
+    {"NotSquareSubset;", "\xE2\x8A\x8F\xCC\xB8"},  // U+228F SQUARE IMAGE OF + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotSquareSubsetEqual;", "\xE2\x8B\xA2"},  // U+22E2 NOT SQUARE IMAGE OF OR EQUAL TO
+    {"NotSquareSuperset;", "\xE2\x8A\x90\xCC\xB8"},  // U+2290 SQUARE ORIGINAL OF + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotSquareSupersetEqual;", "\xE2\x8B\xA3"},  // U+22E3 NOT SQUARE ORIGINAL OF OR EQUAL TO
+    {"NotSubset;", "\xE2\x8A\x82\xE2\x83\x92"},  // U+2282 SUBSET OF + U+20D2 COMBINING LONG VERTICAL LINE OVERLAY
+    {"NotSubsetEqual;", "\xE2\x8A\x88"},  // U+2288 NEITHER A SUBSET OF NOR EQUAL TO
+    {"NotSucceeds;", "\xE2\x8A\x81"},  // U+2281 DOES NOT SUCCEED
+    {"NotSucceedsEqual;", "\xE2\xAA\xB0\xCC\xB8"},  // U+2AB0 SUCCEEDS ABOVE SINGLE-LINE EQUALS SIGN + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotSucceedsSlantEqual;", "\xE2\x8B\xA1"},  // U+22E1 DOES NOT SUCCEED OR EQUAL
+    {"NotSucceedsTilde;", "\xE2\x89\xBF\xCC\xB8"},  // U+227F SUCCEEDS OR EQUIVALENT TO + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"NotSuperset;", "\xE2\x8A\x83\xE2\x83\x92"},  // U+2283 SUPERSET OF + U+20D2 COMBINING LONG VERTICAL LINE OVERLAY
+    {"NotSupersetEqual;", "\xE2\x8A\x89"},  // U+2289 NEITHER A SUPERSET OF NOR EQUAL TO
+    {"NotTilde;", "\xE2\x89\x81"},  // U+2241 NOT TILDE
+    {"NotTildeEqual;", "\xE2\x89\x84"},  // U+2244 NOT ASYMPTOTICALLY EQUAL TO
+    {"NotTildeFullEqual;", "\xE2\x89\x87"},  // U+2247 NEITHER APPROXIMATELY NOR ACTUALLY EQUAL TO
+    {"NotTildeTilde;", "\xE2\x89\x89"},  // U+2249 NOT ALMOST EQUAL TO
+    {"NotVerticalBar;", "\xE2\x88\xA4"},  // U+2224 DOES NOT DIVIDE
     {"Nscr;", "\xF0\x9D\x92\xA9"},  // U+1D4A9 MATHEMATICAL SCRIPT CAPITAL N
+    {"Ntilde", "\xC3\x91"},  // U+00D1 LATIN CAPITAL LETTER N WITH TILDE
     {"Ntilde;", "\xC3\x91"},  // U+00D1 LATIN CAPITAL LETTER N WITH TILDE
     {"Nu;", "\xCE\x9D"},  // U+039D GREEK CAPITAL LETTER NU
     {"OElig;", "\xC5\x92"},  // U+0152 LATIN CAPITAL LIGATURE OE
+    {"Oacute", "\xC3\x93"},  // U+00D3 LATIN CAPITAL LETTER O WITH ACUTE
     {"Oacute;", "\xC3\x93"},  // U+00D3 LATIN CAPITAL LETTER O WITH ACUTE
+    {"Ocirc", "\xC3\x94"},  // U+00D4 LATIN CAPITAL LETTER O WITH CIRCUMFLEX
     {"Ocirc;", "\xC3\x94"},  // U+00D4 LATIN CAPITAL LETTER O WITH CIRCUMFLEX
     {"Ocy;", "\xD0\x9E"},  // U+041E CYRILLIC CAPITAL LETTER O
     {"Odblac;", "\xC5\x90"},  // U+0150 LATIN CAPITAL LETTER O WITH DOUBLE ACUTE
     {"Ofr;", "\xF0\x9D\x94\x92"},  // U+1D512 MATHEMATICAL FRAKTUR CAPITAL O
+    {"Ograve", "\xC3\x92"},  // U+00D2 LATIN CAPITAL LETTER O WITH GRAVE
     {"Ograve;", "\xC3\x92"},  // U+00D2 LATIN CAPITAL LETTER O WITH GRAVE
     {"Omacr;", "\xC5\x8C"},  // U+014C LATIN CAPITAL LETTER O WITH MACRON
     {"Omega;", "\xCE\xA9"},  // U+03A9 GREEK CAPITAL LETTER OMEGA
     {"Omicron;", "\xCE\x9F"},  // U+039F GREEK CAPITAL LETTER OMICRON
     {"Oopf;", "\xF0\x9D\x95\x86"},  // U+1D546 MATHEMATICAL DOUBLE-STRUCK CAPITAL O
+    {"OpenCurlyDoubleQuote;", "\xE2\x80\x9C"},  // U+201C LEFT DOUBLE QUOTATION MARK
+    {"OpenCurlyQuote;", "\xE2\x80\x98"},  // U+2018 LEFT SINGLE QUOTATION MARK
     {"Or;", "\xE2\xA9\x94"},  // U+2A54 DOUBLE LOGICAL OR
     {"Oscr;", "\xF0\x9D\x92\xAA"},  // U+1D4AA MATHEMATICAL SCRIPT CAPITAL O
+    {"Oslash", "\xC3\x98"},  // U+00D8 LATIN CAPITAL LETTER O WITH STROKE
     {"Oslash;", "\xC3\x98"},  // U+00D8 LATIN CAPITAL LETTER O WITH STROKE
+    {"Otilde", "\xC3\x95"},  // U+00D5 LATIN CAPITAL LETTER O WITH TILDE
     {"Otilde;", "\xC3\x95"},  // U+00D5 LATIN CAPITAL LETTER O WITH TILDE
     {"Otimes;", "\xE2\xA8\xB7"},  // U+2A37 MULTIPLICATION SIGN IN DOUBLE CIRCLE
+    {"Ouml", "\xC3\x96"},  // U+00D6 LATIN CAPITAL LETTER O WITH DIAERESIS
     {"Ouml;", "\xC3\x96"},  // U+00D6 LATIN CAPITAL LETTER O WITH DIAERESIS
     {"OverBar;", "\xE2\x80\xBE"},  // U+203E OVERLINE
+    {"OverBrace;", "\xE2\x8F\x9E"},  // U+23DE TOP CURLY BRACKET
+    {"OverBracket;", "\xE2\x8E\xB4"},  // U+23B4 TOP SQUARE BRACKET
+    {"OverParenthesis;", "\xE2\x8F\x9C"},  // U+23DC TOP PARENTHESIS
+    {"PartialD;", "\xE2\x88\x82"},  // U+2202 PARTIAL DIFFERENTIAL
     {"Pcy;", "\xD0\x9F"},  // U+041F CYRILLIC CAPITAL LETTER PE
     {"Pfr;", "\xF0\x9D\x94\x93"},  // U+1D513 MATHEMATICAL FRAKTUR CAPITAL P
     {"Phi;", "\xCE\xA6"},  // U+03A6 GREEK CAPITAL LETTER PHI
     {"Pi;", "\xCE\xA0"},  // U+03A0 GREEK CAPITAL LETTER PI
+    {"PlusMinus;", "\xC2\xB1"},  // U+00B1 PLUS-MINUS SIGN
+    {"Poincareplane;", "\xE2\x84\x8C"},  // U+210C BLACK-LETTER CAPITAL H
     {"Popf;", "\xE2\x84\x99"},  // U+2119 DOUBLE-STRUCK CAPITAL P
     {"Pr;", "\xE2\xAA\xBB"},  // U+2ABB DOUBLE PRECEDES
+    {"Precedes;", "\xE2\x89\xBA"},  // U+227A PRECEDES
+    {"PrecedesEqual;", "\xE2\xAA\xAF"},  // U+2AAF PRECEDES ABOVE SINGLE-LINE EQUALS SIGN
+    {"PrecedesSlantEqual;", "\xE2\x89\xBC"},  // U+227C PRECEDES OR EQUAL TO
+    {"PrecedesTilde;", "\xE2\x89\xBE"},  // U+227E PRECEDES OR EQUIVALENT TO
     {"Prime;", "\xE2\x80\xB3"},  // U+2033 DOUBLE PRIME
     {"Product;", "\xE2\x88\x8F"},  // U+220F N-ARY PRODUCT
+    {"Proportion;", "\xE2\x88\xB7"},  // U+2237 PROPORTION
+    {"Proportional;", "\xE2\x88\x9D"},  // U+221D PROPORTIONAL TO
     {"Pscr;", "\xF0\x9D\x92\xAB"},  // U+1D4AB MATHEMATICAL SCRIPT CAPITAL P
     {"Psi;", "\xCE\xA8"},  // U+03A8 GREEK CAPITAL LETTER PSI
+    {"QUOT", "\x22"},  // U+0022 QUOTATION MARK
     {"QUOT;", "\x22"},  // U+0022 QUOTATION MARK
     {"Qfr;", "\xF0\x9D\x94\x94"},  // U+1D514 MATHEMATICAL FRAKTUR CAPITAL Q
     {"Qopf;", "\xE2\x84\x9A"},  // U+211A DOUBLE-STRUCK CAPITAL Q
     {"Qscr;", "\xF0\x9D\x92\xAC"},  // U+1D4AC MATHEMATICAL SCRIPT CAPITAL Q
     {"RBarr;", "\xE2\xA4\x90"},  // U+2910 RIGHTWARDS TWO-HEADED TRIPLE DASH ARROW
+    {"REG", "\xC2\xAE"},  // U+00AE REGISTERED SIGN
     {"REG;", "\xC2\xAE"},  // U+00AE REGISTERED SIGN
     {"Racute;", "\xC5\x94"},  // U+0154 LATIN CAPITAL LETTER R WITH ACUTE
     {"Rang;", "\xE2\x9F\xAB"},  // U+27EB MATHEMATICAL RIGHT DOUBLE ANGLE BRACKET
@@ -238,11 +458,40 @@ constexpr HtmlEntity kRows[] = {
     {"Rcedil;", "\xC5\x96"},  // U+0156 LATIN CAPITAL LETTER R WITH CEDILLA
     {"Rcy;", "\xD0\xA0"},  // U+0420 CYRILLIC CAPITAL LETTER ER
     {"Re;", "\xE2\x84\x9C"},  // U+211C BLACK-LETTER CAPITAL R
+    {"ReverseElement;", "\xE2\x88\x8B"},  // U+220B CONTAINS AS MEMBER
+    {"ReverseEquilibrium;", "\xE2\x87\x8B"},  // U+21CB LEFTWARDS HARPOON OVER RIGHTWARDS HARPOON
+    {"ReverseUpEquilibrium;", "\xE2\xA5\xAF"},  // U+296F DOWNWARDS HARPOON WITH BARB LEFT BESIDE UPWARDS HARPOON WITH BARB RIGHT
     {"Rfr;", "\xE2\x84\x9C"},  // U+211C BLACK-LETTER CAPITAL R
     {"Rho;", "\xCE\xA1"},  // U+03A1 GREEK CAPITAL LETTER RHO
+    {"RightAngleBracket;", "\xE2\x9F\xA9"},  // U+27E9 MATHEMATICAL RIGHT ANGLE BRACKET
+    {"RightArrow;", "\xE2\x86\x92"},  // U+2192 RIGHTWARDS ARROW
+    {"RightArrowBar;", "\xE2\x87\xA5"},  // U+21E5 RIGHTWARDS ARROW TO BAR
+    {"RightArrowLeftArrow;", "\xE2\x87\x84"},  // U+21C4 RIGHTWARDS ARROW OVER LEFTWARDS ARROW
+    {"RightCeiling;", "\xE2\x8C\x89"},  // U+2309 RIGHT CEILING
+    {"RightDoubleBracket;", "\xE2\x9F\xA7"},  // U+27E7 MATHEMATICAL RIGHT WHITE SQUARE BRACKET
+    {"RightDownTeeVector;", "\xE2\xA5\x9D"},  // U+295D DOWNWARDS HARPOON WITH BARB RIGHT FROM BAR
+    {"RightDownVector;", "\xE2\x87\x82"},  // U+21C2 DOWNWARDS HARPOON WITH BARB RIGHTWARDS
+    {"RightDownVectorBar;", "\xE2\xA5\x95"},  // U+2955 DOWNWARDS HARPOON WITH BARB RIGHT TO BAR
+    {"RightFloor;", "\xE2\x8C\x8B"},  // U+230B RIGHT FLOOR
+    {"RightTee;", "\xE2\x8A\xA2"},  // U+22A2 RIGHT TACK
+    {"RightTeeArrow;", "\xE2\x86\xA6"},  // U+21A6 RIGHTWARDS ARROW FROM BAR
+    {"RightTeeVector;", "\xE2\xA5\x9B"},  // U+295B RIGHTWARDS HARPOON WITH BARB UP FROM BAR
+    {"RightTriangle;", "\xE2\x8A\xB3"},  // U+22B3 CONTAINS AS NORMAL SUBGROUP
+    {"RightTriangleBar;", "\xE2\xA7\x90"},  // U+29D0 VERTICAL BAR BESIDE RIGHT TRIANGLE
+    {"RightTriangleEqual;", "\xE2\x8A\xB5"},  // U+22B5 CONTAINS AS NORMAL SUBGROUP OR EQUAL TO
+    {"RightUpDownVector;", "\xE2\xA5\x8F"},  // U+294F UP BARB RIGHT DOWN BARB RIGHT HARPOON
+    {"RightUpTeeVector;", "\xE2\xA5\x9C"},  // U+295C UPWARDS HARPOON WITH BARB RIGHT FROM BAR
+    {"RightUpVector;", "\xE2\x86\xBE"},  // U+21BE UPWARDS HARPOON WITH BARB RIGHTWARDS
+    {"RightUpVectorBar;", "\xE2\xA5\x94"},  // U+2954 UPWARDS HARPOON WITH BARB RIGHT TO BAR
+    {"RightVector;", "\xE2\x87\x80"},  // U+21C0 RIGHTWARDS HARPOON WITH BARB UPWARDS
+    {"RightVectorBar;", "\xE2\xA5\x93"},  // U+2953 RIGHTWARDS HARPOON WITH BARB UP TO BAR
+    {"Rightarrow;", "\xE2\x87\x92"},  // U+21D2 RIGHTWARDS DOUBLE ARROW
     {"Ropf;", "\xE2\x84\x9D"},  // U+211D DOUBLE-STRUCK CAPITAL R
+    {"RoundImplies;", "\xE2\xA5\xB0"},  // U+2970 RIGHT DOUBLE ARROW WITH ROUNDED HEAD
+    {"Rrightarrow;", "\xE2\x87\x9B"},  // U+21DB RIGHTWARDS TRIPLE ARROW
     {"Rscr;", "\xE2\x84\x9B"},  // U+211B SCRIPT CAPITAL R
     {"Rsh;", "\xE2\x86\xB1"},  // U+21B1 UPWARDS ARROW WITH TIP RIGHTWARDS
+    {"RuleDelayed;", "\xE2\xA7\xB4"},  // U+29F4 RULE-DELAYED
     {"SHCHcy;", "\xD0\xA9"},  // U+0429 CYRILLIC CAPITAL LETTER SHCHA
     {"SHcy;", "\xD0\xA8"},  // U+0428 CYRILLIC CAPITAL LETTER SHA
     {"SOFTcy;", "\xD0\xAC"},  // U+042C CYRILLIC CAPITAL LETTER SOFT SIGN
@@ -253,17 +502,37 @@ constexpr HtmlEntity kRows[] = {
     {"Scirc;", "\xC5\x9C"},  // U+015C LATIN CAPITAL LETTER S WITH CIRCUMFLEX
     {"Scy;", "\xD0\xA1"},  // U+0421 CYRILLIC CAPITAL LETTER ES
     {"Sfr;", "\xF0\x9D\x94\x96"},  // U+1D516 MATHEMATICAL FRAKTUR CAPITAL S
+    {"ShortDownArrow;", "\xE2\x86\x93"},  // U+2193 DOWNWARDS ARROW
+    {"ShortLeftArrow;", "\xE2\x86\x90"},  // U+2190 LEFTWARDS ARROW
+    {"ShortRightArrow;", "\xE2\x86\x92"},  // U+2192 RIGHTWARDS ARROW
+    {"ShortUpArrow;", "\xE2\x86\x91"},  // U+2191 UPWARDS ARROW
     {"Sigma;", "\xCE\xA3"},  // U+03A3 GREEK CAPITAL LETTER SIGMA
+    {"SmallCircle;", "\xE2\x88\x98"},  // U+2218 RING OPERATOR
     {"Sopf;", "\xF0\x9D\x95\x8A"},  // U+1D54A MATHEMATICAL DOUBLE-STRUCK CAPITAL S
     {"Sqrt;", "\xE2\x88\x9A"},  // U+221A SQUARE ROOT
     {"Square;", "\xE2\x96\xA1"},  // U+25A1 WHITE SQUARE
+    {"SquareIntersection;", "\xE2\x8A\x93"},  // U+2293 SQUARE CAP
+    {"SquareSubset;", "\xE2\x8A\x8F"},  // U+228F SQUARE IMAGE OF
+    {"SquareSubsetEqual;", "\xE2\x8A\x91"},  // U+2291 SQUARE IMAGE OF OR EQUAL TO
+    {"SquareSuperset;", "\xE2\x8A\x90"},  // U+2290 SQUARE ORIGINAL OF
+    {"SquareSupersetEqual;", "\xE2\x8A\x92"},  // U+2292 SQUARE ORIGINAL OF OR EQUAL TO
+    {"SquareUnion;", "\xE2\x8A\x94"},  // U+2294 SQUARE CUP
     {"Sscr;", "\xF0\x9D\x92\xAE"},  // U+1D4AE MATHEMATICAL SCRIPT CAPITAL S
     {"Star;", "\xE2\x8B\x86"},  // U+22C6 STAR OPERATOR
     {"Sub;", "\xE2\x8B\x90"},  // U+22D0 DOUBLE SUBSET
     {"Subset;", "\xE2\x8B\x90"},  // U+22D0 DOUBLE SUBSET
+    {"SubsetEqual;", "\xE2\x8A\x86"},  // U+2286 SUBSET OF OR EQUAL TO
+    {"Succeeds;", "\xE2\x89\xBB"},  // U+227B SUCCEEDS
+    {"SucceedsEqual;", "\xE2\xAA\xB0"},  // U+2AB0 SUCCEEDS ABOVE SINGLE-LINE EQUALS SIGN
+    {"SucceedsSlantEqual;", "\xE2\x89\xBD"},  // U+227D SUCCEEDS OR EQUAL TO
+    {"SucceedsTilde;", "\xE2\x89\xBF"},  // U+227F SUCCEEDS OR EQUIVALENT TO
+    {"SuchThat;", "\xE2\x88\x8B"},  // U+220B CONTAINS AS MEMBER
     {"Sum;", "\xE2\x88\x91"},  // U+2211 N-ARY SUMMATION
     {"Sup;", "\xE2\x8B\x91"},  // U+22D1 DOUBLE SUPERSET
+    {"Superset;", "\xE2\x8A\x83"},  // U+2283 SUPERSET OF
+    {"SupersetEqual;", "\xE2\x8A\x87"},  // U+2287 SUPERSET OF OR EQUAL TO
     {"Supset;", "\xE2\x8B\x91"},  // U+22D1 DOUBLE SUPERSET
+    {"THORN", "\xC3\x9E"},  // U+00DE LATIN CAPITAL LETTER THORN
     {"THORN;", "\xC3\x9E"},  // U+00DE LATIN CAPITAL LETTER THORN
     {"TRADE;", "\xE2\x84\xA2"},  // U+2122 TRADE MARK SIGN
     {"TSHcy;", "\xD0\x8B"},  // U+040B CYRILLIC CAPITAL LETTER TSHE
@@ -274,32 +543,57 @@ constexpr HtmlEntity kRows[] = {
     {"Tcedil;", "\xC5\xA2"},  // U+0162 LATIN CAPITAL LETTER T WITH CEDILLA
     {"Tcy;", "\xD0\xA2"},  // U+0422 CYRILLIC CAPITAL LETTER TE
     {"Tfr;", "\xF0\x9D\x94\x97"},  // U+1D517 MATHEMATICAL FRAKTUR CAPITAL T
+    {"Therefore;", "\xE2\x88\xB4"},  // U+2234 THEREFORE
     {"Theta;", "\xCE\x98"},  // U+0398 GREEK CAPITAL LETTER THETA
+    {"ThickSpace;", "\xE2\x81\x9F\xE2\x80\x8A"},  // U+205F MEDIUM MATHEMATICAL SPACE + U+200A HAIR SPACE
+    {"ThinSpace;", "\xE2\x80\x89"},  // U+2009 THIN SPACE
     {"Tilde;", "\xE2\x88\xBC"},  // U+223C TILDE OPERATOR
+    {"TildeEqual;", "\xE2\x89\x83"},  // U+2243 ASYMPTOTICALLY EQUAL TO
+    {"TildeFullEqual;", "\xE2\x89\x85"},  // U+2245 APPROXIMATELY EQUAL TO
+    {"TildeTilde;", "\xE2\x89\x88"},  // U+2248 ALMOST EQUAL TO
     {"Topf;", "\xF0\x9D\x95\x8B"},  // U+1D54B MATHEMATICAL DOUBLE-STRUCK CAPITAL T
+    {"TripleDot;", "\xE2\x83\x9B"},  // U+20DB COMBINING THREE DOTS ABOVE
     {"Tscr;", "\xF0\x9D\x92\xAF"},  // U+1D4AF MATHEMATICAL SCRIPT CAPITAL T
     {"Tstrok;", "\xC5\xA6"},  // U+0166 LATIN CAPITAL LETTER T WITH STROKE
+    {"Uacute", "\xC3\x9A"},  // U+00DA LATIN CAPITAL LETTER U WITH ACUTE
     {"Uacute;", "\xC3\x9A"},  // U+00DA LATIN CAPITAL LETTER U WITH ACUTE
     {"Uarr;", "\xE2\x86\x9F"},  // U+219F UPWARDS TWO HEADED ARROW
+    {"Uarrocir;", "\xE2\xA5\x89"},  // U+2949 UPWARDS TWO-HEADED ARROW FROM SMALL CIRCLE
     {"Ubrcy;", "\xD0\x8E"},  // U+040E CYRILLIC CAPITAL LETTER SHORT U
     {"Ubreve;", "\xC5\xAC"},  // U+016C LATIN CAPITAL LETTER U WITH BREVE
+    {"Ucirc", "\xC3\x9B"},  // U+00DB LATIN CAPITAL LETTER U WITH CIRCUMFLEX
     {"Ucirc;", "\xC3\x9B"},  // U+00DB LATIN CAPITAL LETTER U WITH CIRCUMFLEX
     {"Ucy;", "\xD0\xA3"},  // U+0423 CYRILLIC CAPITAL LETTER U
     {"Udblac;", "\xC5\xB0"},  // U+0170 LATIN CAPITAL LETTER U WITH DOUBLE ACUTE
     {"Ufr;", "\xF0\x9D\x94\x98"},  // U+1D518 MATHEMATICAL FRAKTUR CAPITAL U
+    {"Ugrave", "\xC3\x99"},  // U+00D9 LATIN CAPITAL LETTER U WITH GRAVE
     {"Ugrave;", "\xC3\x99"},  // U+00D9 LATIN CAPITAL LETTER U WITH GRAVE
     {"Umacr;", "\xC5\xAA"},  // U+016A LATIN CAPITAL LETTER U WITH MACRON
+    {"UnderBar;", "_"},  // U+005F LOW LINE
+    {"UnderBrace;", "\xE2\x8F\x9F"},  // U+23DF BOTTOM CURLY BRACKET
+    {"UnderBracket;", "\xE2\x8E\xB5"},  // U+23B5 BOTTOM SQUARE BRACKET
+    {"UnderParenthesis;", "\xE2\x8F\x9D"},  // U+23DD BOTTOM PARENTHESIS
     {"Union;", "\xE2\x8B\x83"},  // U+22C3 N-ARY UNION
+    {"UnionPlus;", "\xE2\x8A\x8E"},  // U+228E MULTISET UNION
     {"Uogon;", "\xC5\xB2"},  // U+0172 LATIN CAPITAL LETTER U WITH OGONEK
     {"Uopf;", "\xF0\x9D\x95\x8C"},  // U+1D54C MATHEMATICAL DOUBLE-STRUCK CAPITAL U
     {"UpArrow;", "\xE2\x86\x91"},  // U+2191 UPWARDS ARROW
+    {"UpArrowBar;", "\xE2\xA4\x92"},  // U+2912 UPWARDS ARROW TO BAR
+    {"UpArrowDownArrow;", "\xE2\x87\x85"},  // U+21C5 UPWARDS ARROW LEFTWARDS OF DOWNWARDS ARROW
+    {"UpDownArrow;", "\xE2\x86\x95"},  // U+2195 UP DOWN ARROW
+    {"UpEquilibrium;", "\xE2\xA5\xAE"},  // U+296E UPWARDS HARPOON WITH BARB LEFT BESIDE DOWNWARDS HARPOON WITH BARB RIGHT
     {"UpTee;", "\xE2\x8A\xA5"},  // U+22A5 UP TACK
+    {"UpTeeArrow;", "\xE2\x86\xA5"},  // U+21A5 UPWARDS ARROW FROM BAR
     {"Uparrow;", "\xE2\x87\x91"},  // U+21D1 UPWARDS DOUBLE ARROW
+    {"Updownarrow;", "\xE2\x87\x95"},  // U+21D5 UP DOWN DOUBLE ARROW
+    {"UpperLeftArrow;", "\xE2\x86\x96"},  // U+2196 NORTH WEST ARROW
+    {"UpperRightArrow;", "\xE2\x86\x97"},  // U+2197 NORTH EAST ARROW
     {"Upsi;", "\xCF\x92"},  // U+03D2 GREEK UPSILON WITH HOOK SYMBOL
     {"Upsilon;", "\xCE\xA5"},  // U+03A5 GREEK CAPITAL LETTER UPSILON
     {"Uring;", "\xC5\xAE"},  // U+016E LATIN CAPITAL LETTER U WITH RING ABOVE
     {"Uscr;", "\xF0\x9D\x92\xB0"},  // U+1D4B0 MATHEMATICAL SCRIPT CAPITAL U
     {"Utilde;", "\xC5\xA8"},  // U+0168 LATIN CAPITAL LETTER U WITH TILDE
+    {"Uuml", "\xC3\x9C"},  // U+00DC LATIN CAPITAL LETTER U WITH DIAERESIS
     {"Uuml;", "\xC3\x9C"},  // U+00DC LATIN CAPITAL LETTER U WITH DIAERESIS
     {"VDash;", "\xE2\x8A\xAB"},  // U+22AB DOUBLE VERTICAL BAR DOUBLE RIGHT TURNSTILE
     {"Vbar;", "\xE2\xAB\xAB"},  // U+2AEB DOUBLE UP TACK
@@ -309,6 +603,11 @@ constexpr HtmlEntity kRows[] = {
     {"Vee;", "\xE2\x8B\x81"},  // U+22C1 N-ARY LOGICAL OR
     {"Verbar;", "\xE2\x80\x96"},  // U+2016 DOUBLE VERTICAL LINE
     {"Vert;", "\xE2\x80\x96"},  // U+2016 DOUBLE VERTICAL LINE
+    {"VerticalBar;", "\xE2\x88\xA3"},  // U+2223 DIVIDES
+    {"VerticalLine;", "|"},  // U+007C VERTICAL LINE
+    {"VerticalSeparator;", "\xE2\x9D\x98"},  // U+2758 LIGHT VERTICAL BAR
+    {"VerticalTilde;", "\xE2\x89\x80"},  // U+2240 WREATH PRODUCT
+    {"VeryThinSpace;", "\xE2\x80\x8A"},  // U+200A HAIR SPACE
     {"Vfr;", "\xF0\x9D\x94\x99"},  // U+1D519 MATHEMATICAL FRAKTUR CAPITAL V
     {"Vopf;", "\xF0\x9D\x95\x8D"},  // U+1D54D MATHEMATICAL DOUBLE-STRUCK CAPITAL V
     {"Vscr;", "\xF0\x9D\x92\xB1"},  // U+1D4B1 MATHEMATICAL SCRIPT CAPITAL V
@@ -325,6 +624,7 @@ constexpr HtmlEntity kRows[] = {
     {"YAcy;", "\xD0\xAF"},  // U+042F CYRILLIC CAPITAL LETTER YA
     {"YIcy;", "\xD0\x87"},  // U+0407 CYRILLIC CAPITAL LETTER YI
     {"YUcy;", "\xD0\xAE"},  // U+042E CYRILLIC CAPITAL LETTER YU
+    {"Yacute", "\xC3\x9D"},  // U+00DD LATIN CAPITAL LETTER Y WITH ACUTE
     {"Yacute;", "\xC3\x9D"},  // U+00DD LATIN CAPITAL LETTER Y WITH ACUTE
     {"Ycirc;", "\xC5\xB6"},  // U+0176 LATIN CAPITAL LETTER Y WITH CIRCUMFLEX
     {"Ycy;", "\xD0\xAB"},  // U+042B CYRILLIC CAPITAL LETTER YERU
@@ -337,38 +637,55 @@ constexpr HtmlEntity kRows[] = {
     {"Zcaron;", "\xC5\xBD"},  // U+017D LATIN CAPITAL LETTER Z WITH CARON
     {"Zcy;", "\xD0\x97"},  // U+0417 CYRILLIC CAPITAL LETTER ZE
     {"Zdot;", "\xC5\xBB"},  // U+017B LATIN CAPITAL LETTER Z WITH DOT ABOVE
+    {"ZeroWidthSpace;", "\xE2\x80\x8B"},  // U+200B ZERO WIDTH SPACE
     {"Zeta;", "\xCE\x96"},  // U+0396 GREEK CAPITAL LETTER ZETA
     {"Zfr;", "\xE2\x84\xA8"},  // U+2128 BLACK-LETTER CAPITAL Z
     {"Zopf;", "\xE2\x84\xA4"},  // U+2124 DOUBLE-STRUCK CAPITAL Z
     {"Zscr;", "\xF0\x9D\x92\xB5"},  // U+1D4B5 MATHEMATICAL SCRIPT CAPITAL Z
+    {"aacute", "\xC3\xA1"},  // U+00E1 LATIN SMALL LETTER A WITH ACUTE
     {"aacute;", "\xC3\xA1"},  // U+00E1 LATIN SMALL LETTER A WITH ACUTE
     {"abreve;", "\xC4\x83"},  // U+0103 LATIN SMALL LETTER A WITH BREVE
     {"ac;", "\xE2\x88\xBE"},  // U+223E INVERTED LAZY S
     {"acE;", "\xE2\x88\xBE\xCC\xB3"},  // U+223E INVERTED LAZY S + U+0333 COMBINING DOUBLE LOW LINE
     {"acd;", "\xE2\x88\xBF"},  // U+223F SINE WAVE
+    {"acirc", "\xC3\xA2"},  // U+00E2 LATIN SMALL LETTER A WITH CIRCUMFLEX
     {"acirc;", "\xC3\xA2"},  // U+00E2 LATIN SMALL LETTER A WITH CIRCUMFLEX
+    {"acute", "\xC2\xB4"},  // U+00B4 ACUTE ACCENT
     {"acute;", "\xC2\xB4"},  // U+00B4 ACUTE ACCENT
     {"acy;", "\xD0\xB0"},  // U+0430 CYRILLIC SMALL LETTER A
+    {"aelig", "\xC3\xA6"},  // U+00E6 LATIN SMALL LETTER AE
     {"aelig;", "\xC3\xA6"},  // U+00E6 LATIN SMALL LETTER AE
     {"af;", "\xE2\x81\xA1"},  // U+2061 FUNCTION APPLICATION
     {"afr;", "\xF0\x9D\x94\x9E"},  // U+1D51E MATHEMATICAL FRAKTUR SMALL A
+    {"agrave", "\xC3\xA0"},  // U+00E0 LATIN SMALL LETTER A WITH GRAVE
     {"agrave;", "\xC3\xA0"},  // U+00E0 LATIN SMALL LETTER A WITH GRAVE
     {"alefsym;", "\xE2\x84\xB5"},  // U+2135 ALEF SYMBOL
     {"aleph;", "\xE2\x84\xB5"},  // U+2135 ALEF SYMBOL
     {"alpha;", "\xCE\xB1"},  // U+03B1 GREEK SMALL LETTER ALPHA
     {"amacr;", "\xC4\x81"},  // U+0101 LATIN SMALL LETTER A WITH MACRON
     {"amalg;", "\xE2\xA8\xBF"},  // U+2A3F AMALGAMATION OR COPRODUCT
+    {"amp", "&"},  // U+0026 AMPERSAND
     {"amp;", "&"},  // U+0026 AMPERSAND
     {"and;", "\xE2\x88\xA7"},  // U+2227 LOGICAL AND
     {"andand;", "\xE2\xA9\x95"},  // U+2A55 TWO INTERSECTING LOGICAL AND
     {"andd;", "\xE2\xA9\x9C"},  // U+2A5C LOGICAL AND WITH HORIZONTAL DASH
+    {"andslope;", "\xE2\xA9\x98"},  // U+2A58 SLOPING LARGE AND
     {"andv;", "\xE2\xA9\x9A"},  // U+2A5A LOGICAL AND WITH MIDDLE STEM
     {"ang;", "\xE2\x88\xA0"},  // U+2220 ANGLE
     {"ange;", "\xE2\xA6\xA4"},  // U+29A4 ANGLE WITH UNDERBAR
     {"angle;", "\xE2\x88\xA0"},  // U+2220 ANGLE
     {"angmsd;", "\xE2\x88\xA1"},  // U+2221 MEASURED ANGLE
+    {"angmsdaa;", "\xE2\xA6\xA8"},  // U+29A8 MEASURED ANGLE WITH OPEN ARM ENDING IN ARROW POINTING UP AND RIGHT
+    {"angmsdab;", "\xE2\xA6\xA9"},  // U+29A9 MEASURED ANGLE WITH OPEN ARM ENDING IN ARROW POINTING UP AND LEFT
+    {"angmsdac;", "\xE2\xA6\xAA"},  // U+29AA MEASURED ANGLE WITH OPEN ARM ENDING IN ARROW POINTING DOWN AND RIGHT
+    {"angmsdad;", "\xE2\xA6\xAB"},  // U+29AB MEASURED ANGLE WITH OPEN ARM ENDING IN ARROW POINTING DOWN AND LEFT
+    {"angmsdae;", "\xE2\xA6\xAC"},  // U+29AC MEASURED ANGLE WITH OPEN ARM ENDING IN ARROW POINTING RIGHT AND UP
+    {"angmsdaf;", "\xE2\xA6\xAD"},  // U+29AD MEASURED ANGLE WITH OPEN ARM ENDING IN ARROW POINTING LEFT AND UP
+    {"angmsdag;", "\xE2\xA6\xAE"},  // U+29AE MEASURED ANGLE WITH OPEN ARM ENDING IN ARROW POINTING RIGHT AND DOWN
+    {"angmsdah;", "\xE2\xA6\xAF"},  // U+29AF MEASURED ANGLE WITH OPEN ARM ENDING IN ARROW POINTING LEFT AND DOWN
     {"angrt;", "\xE2\x88\x9F"},  // U+221F RIGHT ANGLE
     {"angrtvb;", "\xE2\x8A\xBE"},  // U+22BE RIGHT ANGLE WITH ARC
+    {"angrtvbd;", "\xE2\xA6\x9D"},  // U+299D MEASURED RIGHT ANGLE WITH DOT
     {"angsph;", "\xE2\x88\xA2"},  // U+2222 SPHERICAL ANGLE
     {"angst;", "\xC3\x85"},  // U+00C5 LATIN CAPITAL LETTER A WITH RING ABOVE
     {"angzarr;", "\xE2\x8D\xBC"},  // U+237C RIGHT ANGLE WITH DOWNWARDS ZIGZAG ARROW
@@ -381,19 +698,30 @@ constexpr HtmlEntity kRows[] = {
     {"apid;", "\xE2\x89\x8B"},  // U+224B TRIPLE TILDE
     {"apos;", "'"},  // U+0027 APOSTROPHE
     {"approx;", "\xE2\x89\x88"},  // U+2248 ALMOST EQUAL TO
+    {"approxeq;", "\xE2\x89\x8A"},  // U+224A ALMOST EQUAL OR EQUAL TO
+    {"aring", "\xC3\xA5"},  // U+00E5 LATIN SMALL LETTER A WITH RING ABOVE
     {"aring;", "\xC3\xA5"},  // U+00E5 LATIN SMALL LETTER A WITH RING ABOVE
     {"ascr;", "\xF0\x9D\x92\xB6"},  // U+1D4B6 MATHEMATICAL SCRIPT SMALL A
     {"ast;", "*"},  // U+002A ASTERISK
     {"asymp;", "\xE2\x89\x88"},  // U+2248 ALMOST EQUAL TO
     {"asympeq;", "\xE2\x89\x8D"},  // U+224D EQUIVALENT TO
+    {"atilde", "\xC3\xA3"},  // U+00E3 LATIN SMALL LETTER A WITH TILDE
     {"atilde;", "\xC3\xA3"},  // U+00E3 LATIN SMALL LETTER A WITH TILDE
+    {"auml", "\xC3\xA4"},  // U+00E4 LATIN SMALL LETTER A WITH DIAERESIS
     {"auml;", "\xC3\xA4"},  // U+00E4 LATIN SMALL LETTER A WITH DIAERESIS
+    {"awconint;", "\xE2\x88\xB3"},  // U+2233 ANTICLOCKWISE CONTOUR INTEGRAL
     {"awint;", "\xE2\xA8\x91"},  // U+2A11 ANTICLOCKWISE INTEGRATION
     {"bNot;", "\xE2\xAB\xAD"},  // U+2AED REVERSED DOUBLE STROKE NOT SIGN
+    {"backcong;", "\xE2\x89\x8C"},  // U+224C ALL EQUAL TO
+    {"backepsilon;", "\xCF\xB6"},  // U+03F6 GREEK REVERSED LUNATE EPSILON SYMBOL
+    {"backprime;", "\xE2\x80\xB5"},  // U+2035 REVERSED PRIME
     {"backsim;", "\xE2\x88\xBD"},  // U+223D REVERSED TILDE
+    {"backsimeq;", "\xE2\x8B\x8D"},  // U+22CD REVERSED TILDE EQUALS
     {"barvee;", "\xE2\x8A\xBD"},  // U+22BD NOR
     {"barwed;", "\xE2\x8C\x85"},  // U+2305 PROJECTIVE
+    {"barwedge;", "\xE2\x8C\x85"},  // U+2305 PROJECTIVE
     {"bbrk;", "\xE2\x8E\xB5"},  // U+23B5 BOTTOM SQUARE BRACKET
+    {"bbrktbrk;", "\xE2\x8E\xB6"},  // U+23B6 BOTTOM SQUARE BRACKET OVER TOP SQUARE BRACKET
     {"bcong;", "\xE2\x89\x8C"},  // U+224C ALL EQUAL TO
     {"bcy;", "\xD0\xB1"},  // U+0431 CYRILLIC SMALL LETTER BE
     {"bdquo;", "\xE2\x80\x9E"},  // U+201E DOUBLE LOW-9 QUOTATION MARK
@@ -410,9 +738,22 @@ constexpr HtmlEntity kRows[] = {
     {"bigcirc;", "\xE2\x97\xAF"},  // U+25EF LARGE CIRCLE
     {"bigcup;", "\xE2\x8B\x83"},  // U+22C3 N-ARY UNION
     {"bigodot;", "\xE2\xA8\x80"},  // U+2A00 N-ARY CIRCLED DOT OPERATOR
+    {"bigoplus;", "\xE2\xA8\x81"},  // U+2A01 N-ARY CIRCLED PLUS OPERATOR
+    {"bigotimes;", "\xE2\xA8\x82"},  // U+2A02 N-ARY CIRCLED TIMES OPERATOR
+    {"bigsqcup;", "\xE2\xA8\x86"},  // U+2A06 N-ARY SQUARE UNION OPERATOR
     {"bigstar;", "\xE2\x98\x85"},  // U+2605 BLACK STAR
+    {"bigtriangledown;", "\xE2\x96\xBD"},  // U+25BD WHITE DOWN-POINTING TRIANGLE
+    {"bigtriangleup;", "\xE2\x96\xB3"},  // U+25B3 WHITE UP-POINTING TRIANGLE
+    {"biguplus;", "\xE2\xA8\x84"},  // U+2A04 N-ARY UNION OPERATOR WITH PLUS
     {"bigvee;", "\xE2\x8B\x81"},  // U+22C1 N-ARY LOGICAL OR
+    {"bigwedge;", "\xE2\x8B\x80"},  // U+22C0 N-ARY LOGICAL AND
     {"bkarow;", "\xE2\xA4\x8D"},  // U+290D RIGHTWARDS DOUBLE DASH ARROW
+    {"blacklozenge;", "\xE2\xA7\xAB"},  // U+29EB BLACK LOZENGE
+    {"blacksquare;", "\xE2\x96\xAA"},  // U+25AA BLACK SMALL SQUARE
+    {"blacktriangle;", "\xE2\x96\xB4"},  // U+25B4 BLACK UP-POINTING SMALL TRIANGLE
+    {"blacktriangledown;", "\xE2\x96\xBE"},  // U+25BE BLACK DOWN-POINTING SMALL TRIANGLE
+    {"blacktriangleleft;", "\xE2\x97\x82"},  // U+25C2 BLACK LEFT-POINTING SMALL TRIANGLE
+    {"blacktriangleright;", "\xE2\x96\xB8"},  // U+25B8 BLACK RIGHT-POINTING SMALL TRIANGLE
     {"blank;", "\xE2\x90\xA3"},  // U+2423 OPEN BOX
     {"blk12;", "\xE2\x96\x92"},  // U+2592 MEDIUM SHADE
     {"blk14;", "\xE2\x96\x91"},  // U+2591 LIGHT SHADE
@@ -455,7 +796,9 @@ constexpr HtmlEntity kRows[] = {
     {"boxhU;", "\xE2\x95\xA8"},  // U+2568 BOX DRAWINGS UP DOUBLE AND HORIZONTAL SINGLE
     {"boxhd;", "\xE2\x94\xAC"},  // U+252C BOX DRAWINGS LIGHT DOWN AND HORIZONTAL
     {"boxhu;", "\xE2\x94\xB4"},  // U+2534 BOX DRAWINGS LIGHT UP AND HORIZONTAL
+    {"boxminus;", "\xE2\x8A\x9F"},  // U+229F SQUARED MINUS
     {"boxplus;", "\xE2\x8A\x9E"},  // U+229E SQUARED PLUS
+    {"boxtimes;", "\xE2\x8A\xA0"},  // U+22A0 SQUARED TIMES
     {"boxuL;", "\xE2\x95\x9B"},  // U+255B BOX DRAWINGS UP SINGLE AND LEFT DOUBLE
     {"boxuR;", "\xE2\x95\x98"},  // U+2558 BOX DRAWINGS UP SINGLE AND RIGHT DOUBLE
     {"boxul;", "\xE2\x94\x98"},  // U+2518 BOX DRAWINGS LIGHT UP AND LEFT
@@ -469,6 +812,7 @@ constexpr HtmlEntity kRows[] = {
     {"boxvr;", "\xE2\x94\x9C"},  // U+251C BOX DRAWINGS LIGHT VERTICAL AND RIGHT
     {"bprime;", "\xE2\x80\xB5"},  // U+2035 REVERSED PRIME
     {"breve;", "\xCB\x98"},  // U+02D8 BREVE
+    {"brvbar", "\xC2\xA6"},  // U+00A6 BROKEN BAR
     {"brvbar;", "\xC2\xA6"},  // U+00A6 BROKEN BAR
     {"bscr;", "\xF0\x9D\x92\xB7"},  // U+1D4B7 MATHEMATICAL SCRIPT SMALL B
     {"bsemi;", "\xE2\x81\x8F"},  // U+204F REVERSED SEMICOLON
@@ -476,6 +820,7 @@ constexpr HtmlEntity kRows[] = {
     {"bsime;", "\xE2\x8B\x8D"},  // U+22CD REVERSED TILDE EQUALS
     {"bsol;", "\x5C"},  // U+005C REVERSE SOLIDUS
     {"bsolb;", "\xE2\xA7\x85"},  // U+29C5 SQUARED FALLING DIAGONAL SLASH
+    {"bsolhsub;", "\xE2\x9F\x88"},  // U+27C8 REVERSE SOLIDUS PRECEDING SUBSET
     {"bull;", "\xE2\x80\xA2"},  // U+2022 BULLET
     {"bullet;", "\xE2\x80\xA2"},  // U+2022 BULLET
     {"bump;", "\xE2\x89\x8E"},  // U+224E GEOMETRICALLY EQUIVALENT TO
@@ -485,6 +830,7 @@ constexpr HtmlEntity kRows[] = {
     {"cacute;", "\xC4\x87"},  // U+0107 LATIN SMALL LETTER C WITH ACUTE
     {"cap;", "\xE2\x88\xA9"},  // U+2229 INTERSECTION
     {"capand;", "\xE2\xA9\x84"},  // U+2A44 INTERSECTION WITH LOGICAL AND
+    {"capbrcup;", "\xE2\xA9\x89"},  // U+2A49 INTERSECTION ABOVE BAR ABOVE UNION
     {"capcap;", "\xE2\xA9\x8B"},  // U+2A4B INTERSECTION BESIDE AND JOINED WITH INTERSECTION
     {"capcup;", "\xE2\xA9\x87"},  // U+2A47 INTERSECTION ABOVE UNION
     {"capdot;", "\xE2\xA9\x80"},  // U+2A40 INTERSECTION WITH DOT
@@ -493,26 +839,40 @@ constexpr HtmlEntity kRows[] = {
     {"caron;", "\xCB\x87"},  // U+02C7 CARON
     {"ccaps;", "\xE2\xA9\x8D"},  // U+2A4D CLOSED INTERSECTION WITH SERIFS
     {"ccaron;", "\xC4\x8D"},  // U+010D LATIN SMALL LETTER C WITH CARON
+    {"ccedil", "\xC3\xA7"},  // U+00E7 LATIN SMALL LETTER C WITH CEDILLA
     {"ccedil;", "\xC3\xA7"},  // U+00E7 LATIN SMALL LETTER C WITH CEDILLA
     {"ccirc;", "\xC4\x89"},  // U+0109 LATIN SMALL LETTER C WITH CIRCUMFLEX
     {"ccups;", "\xE2\xA9\x8C"},  // U+2A4C CLOSED UNION WITH SERIFS
     {"ccupssm;", "\xE2\xA9\x90"},  // U+2A50 CLOSED UNION WITH SERIFS AND SMASH PRODUCT
     {"cdot;", "\xC4\x8B"},  // U+010B LATIN SMALL LETTER C WITH DOT ABOVE
+    {"cedil", "\xC2\xB8"},  // U+00B8 CEDILLA
     {"cedil;", "\xC2\xB8"},  // U+00B8 CEDILLA
     {"cemptyv;", "\xE2\xA6\xB2"},  // U+29B2 EMPTY SET WITH SMALL CIRCLE ABOVE
+    {"cent", "\xC2\xA2"},  // U+00A2 CENT SIGN
     {"cent;", "\xC2\xA2"},  // U+00A2 CENT SIGN
+    {"centerdot;", "\xC2\xB7"},  // U+00B7 MIDDLE DOT
     {"cfr;", "\xF0\x9D\x94\xA0"},  // U+1D520 MATHEMATICAL FRAKTUR SMALL C
     {"chcy;", "\xD1\x87"},  // U+0447 CYRILLIC SMALL LETTER CHE
     {"check;", "\xE2\x9C\x93"},  // U+2713 CHECK MARK
+    {"checkmark;", "\xE2\x9C\x93"},  // U+2713 CHECK MARK
     {"chi;", "\xCF\x87"},  // U+03C7 GREEK SMALL LETTER CHI
     {"cir;", "\xE2\x97\x8B"},  // U+25CB WHITE CIRCLE
     {"cirE;", "\xE2\xA7\x83"},  // U+29C3 CIRCLE WITH TWO HORIZONTAL STROKES TO THE RIGHT
     {"circ;", "\xCB\x86"},  // U+02C6 MODIFIER LETTER CIRCUMFLEX ACCENT
     {"circeq;", "\xE2\x89\x97"},  // U+2257 RING EQUAL TO
+    {"circlearrowleft;", "\xE2\x86\xBA"},  // U+21BA ANTICLOCKWISE OPEN CIRCLE ARROW
+    {"circlearrowright;", "\xE2\x86\xBB"},  // U+21BB CLOCKWISE OPEN CIRCLE ARROW
+    {"circledR;", "\xC2\xAE"},  // U+00AE REGISTERED SIGN
+    {"circledS;", "\xE2\x93\x88"},  // U+24C8 CIRCLED LATIN CAPITAL LETTER S
+    {"circledast;", "\xE2\x8A\x9B"},  // U+229B CIRCLED ASTERISK OPERATOR
+    {"circledcirc;", "\xE2\x8A\x9A"},  // U+229A CIRCLED RING OPERATOR
+    {"circleddash;", "\xE2\x8A\x9D"},  // U+229D CIRCLED DASH
     {"cire;", "\xE2\x89\x97"},  // U+2257 RING EQUAL TO
+    {"cirfnint;", "\xE2\xA8\x90"},  // U+2A10 CIRCULATION FUNCTION
     {"cirmid;", "\xE2\xAB\xAF"},  // U+2AEF VERTICAL LINE WITH CIRCLE ABOVE
     {"cirscir;", "\xE2\xA7\x82"},  // U+29C2 CIRCLE WITH SMALL CIRCLE TO THE RIGHT
     {"clubs;", "\xE2\x99\xA3"},  // U+2663 BLACK CLUB SUIT
+    {"clubsuit;", "\xE2\x99\xA3"},  // U+2663 BLACK CLUB SUIT
     {"colon;", ":"},  // U+003A COLON
     {"colone;", "\xE2\x89\x94"},  // U+2254 COLON EQUALS
     {"coloneq;", "\xE2\x89\x94"},  // U+2254 COLON EQUALS
@@ -520,11 +880,14 @@ constexpr HtmlEntity kRows[] = {
     {"commat;", "@"},  // U+0040 COMMERCIAL AT
     {"comp;", "\xE2\x88\x81"},  // U+2201 COMPLEMENT
     {"compfn;", "\xE2\x88\x98"},  // U+2218 RING OPERATOR
+    {"complement;", "\xE2\x88\x81"},  // U+2201 COMPLEMENT
+    {"complexes;", "\xE2\x84\x82"},  // U+2102 DOUBLE-STRUCK CAPITAL C
     {"cong;", "\xE2\x89\x85"},  // U+2245 APPROXIMATELY EQUAL TO
     {"congdot;", "\xE2\xA9\xAD"},  // U+2A6D CONGRUENT WITH DOT ABOVE
     {"conint;", "\xE2\x88\xAE"},  // U+222E CONTOUR INTEGRAL
     {"copf;", "\xF0\x9D\x95\x94"},  // U+1D554 MATHEMATICAL DOUBLE-STRUCK SMALL C
     {"coprod;", "\xE2\x88\x90"},  // U+2210 N-ARY COPRODUCT
+    {"copy", "\xC2\xA9"},  // U+00A9 COPYRIGHT SIGN
     {"copy;", "\xC2\xA9"},  // U+00A9 COPYRIGHT SIGN
     {"copysr;", "\xE2\x84\x97"},  // U+2117 SOUND RECORDING COPYRIGHT
     {"crarr;", "\xE2\x86\xB5"},  // U+21B5 DOWNWARDS ARROW WITH CORNER LEFTWARDS
@@ -542,6 +905,7 @@ constexpr HtmlEntity kRows[] = {
     {"cularr;", "\xE2\x86\xB6"},  // U+21B6 ANTICLOCKWISE TOP SEMICIRCLE ARROW
     {"cularrp;", "\xE2\xA4\xBD"},  // U+293D TOP ARC ANTICLOCKWISE ARROW WITH PLUS
     {"cup;", "\xE2\x88\xAA"},  // U+222A UNION
+    {"cupbrcap;", "\xE2\xA9\x88"},  // U+2A48 UNION ABOVE BAR ABOVE INTERSECTION
     {"cupcap;", "\xE2\xA9\x86"},  // U+2A46 UNION ABOVE INTERSECTION
     {"cupcup;", "\xE2\xA9\x8A"},  // U+2A4A UNION BESIDE AND JOINED WITH UNION
     {"cupdot;", "\xE2\x8A\x8D"},  // U+228D MULTISET MULTIPLICATION
@@ -549,9 +913,17 @@ constexpr HtmlEntity kRows[] = {
     {"cups;", "\xE2\x88\xAA\xEF\xB8\x80"},  // U+222A UNION + U+FE00 VARIATION SELECTOR-1
     {"curarr;", "\xE2\x86\xB7"},  // U+21B7 CLOCKWISE TOP SEMICIRCLE ARROW
     {"curarrm;", "\xE2\xA4\xBC"},  // U+293C TOP ARC CLOCKWISE ARROW WITH MINUS
+    {"curlyeqprec;", "\xE2\x8B\x9E"},  // U+22DE EQUAL TO OR PRECEDES
+    {"curlyeqsucc;", "\xE2\x8B\x9F"},  // U+22DF EQUAL TO OR SUCCEEDS
+    {"curlyvee;", "\xE2\x8B\x8E"},  // U+22CE CURLY LOGICAL OR
+    {"curlywedge;", "\xE2\x8B\x8F"},  // U+22CF CURLY LOGICAL AND
+    {"curren", "\xC2\xA4"},  // U+00A4 CURRENCY SIGN
     {"curren;", "\xC2\xA4"},  // U+00A4 CURRENCY SIGN
+    {"curvearrowleft;", "\xE2\x86\xB6"},  // U+21B6 ANTICLOCKWISE TOP SEMICIRCLE ARROW
+    {"curvearrowright;", "\xE2\x86\xB7"},  // U+21B7 CLOCKWISE TOP SEMICIRCLE ARROW
     {"cuvee;", "\xE2\x8B\x8E"},  // U+22CE CURLY LOGICAL OR
     {"cuwed;", "\xE2\x8B\x8F"},  // U+22CF CURLY LOGICAL AND
+    {"cwconint;", "\xE2\x88\xB2"},  // U+2232 CLOCKWISE CONTOUR INTEGRAL
     {"cwint;", "\xE2\x88\xB1"},  // U+2231 CLOCKWISE INTEGRAL
     {"cylcty;", "\xE2\x8C\xAD"},  // U+232D CYLINDRICITY
     {"dArr;", "\xE2\x87\x93"},  // U+21D3 DOWNWARDS DOUBLE ARROW
@@ -569,6 +941,7 @@ constexpr HtmlEntity kRows[] = {
     {"ddagger;", "\xE2\x80\xA1"},  // U+2021 DOUBLE DAGGER
     {"ddarr;", "\xE2\x87\x8A"},  // U+21CA DOWNWARDS PAIRED ARROWS
     {"ddotseq;", "\xE2\xA9\xB7"},  // U+2A77 EQUALS SIGN WITH TWO DOTS ABOVE AND TWO DOTS BELOW
+    {"deg", "\xC2\xB0"},  // U+00B0 DEGREE SIGN
     {"deg;", "\xC2\xB0"},  // U+00B0 DEGREE SIGN
     {"delta;", "\xCE\xB4"},  // U+03B4 GREEK SMALL LETTER DELTA
     {"demptyv;", "\xE2\xA6\xB1"},  // U+29B1 EMPTY SET WITH OVERBAR
@@ -578,12 +951,15 @@ constexpr HtmlEntity kRows[] = {
     {"dharr;", "\xE2\x87\x82"},  // U+21C2 DOWNWARDS HARPOON WITH BARB RIGHTWARDS
     {"diam;", "\xE2\x8B\x84"},  // U+22C4 DIAMOND OPERATOR
     {"diamond;", "\xE2\x8B\x84"},  // U+22C4 DIAMOND OPERATOR
+    {"diamondsuit;", "\xE2\x99\xA6"},  // U+2666 BLACK DIAMOND SUIT
     {"diams;", "\xE2\x99\xA6"},  // U+2666 BLACK DIAMOND SUIT
     {"die;", "\xC2\xA8"},  // U+00A8 DIAERESIS
     {"digamma;", "\xCF\x9D"},  // U+03DD GREEK SMALL LETTER DIGAMMA
     {"disin;", "\xE2\x8B\xB2"},  // U+22F2 ELEMENT OF WITH LONG HORIZONTAL STROKE
     {"div;", "\xC3\xB7"},  // U+00F7 DIVISION SIGN
+    {"divide", "\xC3\xB7"},  // U+00F7 DIVISION SIGN
     {"divide;", "\xC3\xB7"},  // U+00F7 DIVISION SIGN
+    {"divideontimes;", "\xE2\x8B\x87"},  // U+22C7 DIVISION TIMES
     {"divonx;", "\xE2\x8B\x87"},  // U+22C7 DIVISION TIMES
     {"djcy;", "\xD1\x92"},  // U+0452 CYRILLIC SMALL LETTER DJE
     {"dlcorn;", "\xE2\x8C\x9E"},  // U+231E BOTTOM LEFT CORNER
@@ -592,7 +968,16 @@ constexpr HtmlEntity kRows[] = {
     {"dopf;", "\xF0\x9D\x95\x95"},  // U+1D555 MATHEMATICAL DOUBLE-STRUCK SMALL D
     {"dot;", "\xCB\x99"},  // U+02D9 DOT ABOVE
     {"doteq;", "\xE2\x89\x90"},  // U+2250 APPROACHES THE LIMIT
+    {"doteqdot;", "\xE2\x89\x91"},  // U+2251 GEOMETRICALLY EQUAL TO
+    {"dotminus;", "\xE2\x88\xB8"},  // U+2238 DOT MINUS
     {"dotplus;", "\xE2\x88\x94"},  // U+2214 DOT PLUS
+    {"dotsquare;", "\xE2\x8A\xA1"},  // U+22A1 SQUARED DOT OPERATOR
+    {"doublebarwedge;", "\xE2\x8C\x86"},  // U+2306 PERSPECTIVE
+    {"downarrow;", "\xE2\x86\x93"},  // U+2193 DOWNWARDS ARROW
+    {"downdownarrows;", "\xE2\x87\x8A"},  // U+21CA DOWNWARDS PAIRED ARROWS
+    {"downharpoonleft;", "\xE2\x87\x83"},  // U+21C3 DOWNWARDS HARPOON WITH BARB LEFTWARDS
+    {"downharpoonright;", "\xE2\x87\x82"},  // U+21C2 DOWNWARDS HARPOON WITH BARB RIGHTWARDS
+    {"drbkarow;", "\xE2\xA4\x90"},  // U+2910 RIGHTWARDS TWO-HEADED TRIPLE DASH ARROW
     {"drcorn;", "\xE2\x8C\x9F"},  // U+231F BOTTOM RIGHT CORNER
     {"drcrop;", "\xE2\x8C\x8C"},  // U+230C BOTTOM RIGHT CROP
     {"dscr;", "\xF0\x9D\x92\xB9"},  // U+1D4B9 MATHEMATICAL SCRIPT SMALL D
@@ -606,12 +991,15 @@ constexpr HtmlEntity kRows[] = {
     {"duhar;", "\xE2\xA5\xAF"},  // U+296F DOWNWARDS HARPOON WITH BARB LEFT BESIDE UPWARDS HARPOON WITH BARB RIGHT
     {"dwangle;", "\xE2\xA6\xA6"},  // U+29A6 OBLIQUE ANGLE OPENING UP
     {"dzcy;", "\xD1\x9F"},  // U+045F CYRILLIC SMALL LETTER DZHE
+    {"dzigrarr;", "\xE2\x9F\xBF"},  // U+27FF LONG RIGHTWARDS SQUIGGLE ARROW
     {"eDDot;", "\xE2\xA9\xB7"},  // U+2A77 EQUALS SIGN WITH TWO DOTS ABOVE AND TWO DOTS BELOW
     {"eDot;", "\xE2\x89\x91"},  // U+2251 GEOMETRICALLY EQUAL TO
+    {"eacute", "\xC3\xA9"},  // U+00E9 LATIN SMALL LETTER E WITH ACUTE
     {"eacute;", "\xC3\xA9"},  // U+00E9 LATIN SMALL LETTER E WITH ACUTE
     {"easter;", "\xE2\xA9\xAE"},  // U+2A6E EQUALS WITH ASTERISK
     {"ecaron;", "\xC4\x9B"},  // U+011B LATIN SMALL LETTER E WITH CARON
     {"ecir;", "\xE2\x89\x96"},  // U+2256 RING IN EQUAL TO
+    {"ecirc", "\xC3\xAA"},  // U+00EA LATIN SMALL LETTER E WITH CIRCUMFLEX
     {"ecirc;", "\xC3\xAA"},  // U+00EA LATIN SMALL LETTER E WITH CIRCUMFLEX
     {"ecolon;", "\xE2\x89\x95"},  // U+2255 EQUALS COLON
     {"ecy;", "\xD1\x8D"},  // U+044D CYRILLIC SMALL LETTER E
@@ -620,15 +1008,18 @@ constexpr HtmlEntity kRows[] = {
     {"efDot;", "\xE2\x89\x92"},  // U+2252 APPROXIMATELY EQUAL TO OR THE IMAGE OF
     {"efr;", "\xF0\x9D\x94\xA2"},  // U+1D522 MATHEMATICAL FRAKTUR SMALL E
     {"eg;", "\xE2\xAA\x9A"},  // U+2A9A DOUBLE-LINE EQUAL TO OR GREATER-THAN
+    {"egrave", "\xC3\xA8"},  // U+00E8 LATIN SMALL LETTER E WITH GRAVE
     {"egrave;", "\xC3\xA8"},  // U+00E8 LATIN SMALL LETTER E WITH GRAVE
     {"egs;", "\xE2\xAA\x96"},  // U+2A96 SLANTED EQUAL TO OR GREATER-THAN
     {"egsdot;", "\xE2\xAA\x98"},  // U+2A98 SLANTED EQUAL TO OR GREATER-THAN WITH DOT INSIDE
     {"el;", "\xE2\xAA\x99"},  // U+2A99 DOUBLE-LINE EQUAL TO OR LESS-THAN
+    {"elinters;", "\xE2\x8F\xA7"},  // U+23E7 ELECTRICAL INTERSECTION
     {"ell;", "\xE2\x84\x93"},  // U+2113 SCRIPT SMALL L
     {"els;", "\xE2\xAA\x95"},  // U+2A95 SLANTED EQUAL TO OR LESS-THAN
     {"elsdot;", "\xE2\xAA\x97"},  // U+2A97 SLANTED EQUAL TO OR LESS-THAN WITH DOT INSIDE
     {"emacr;", "\xC4\x93"},  // U+0113 LATIN SMALL LETTER E WITH MACRON
     {"empty;", "\xE2\x88\x85"},  // U+2205 EMPTY SET
+    {"emptyset;", "\xE2\x88\x85"},  // U+2205 EMPTY SET
     {"emptyv;", "\xE2\x88\x85"},  // U+2205 EMPTY SET
     {"emsp13;", "\xE2\x80\x84"},  // U+2004 THREE-PER-EM SPACE
     {"emsp14;", "\xE2\x80\x85"},  // U+2005 FOUR-PER-EM SPACE
@@ -646,21 +1037,29 @@ constexpr HtmlEntity kRows[] = {
     {"eqcirc;", "\xE2\x89\x96"},  // U+2256 RING IN EQUAL TO
     {"eqcolon;", "\xE2\x89\x95"},  // U+2255 EQUALS COLON
     {"eqsim;", "\xE2\x89\x82"},  // U+2242 MINUS TILDE
+    {"eqslantgtr;", "\xE2\xAA\x96"},  // U+2A96 SLANTED EQUAL TO OR GREATER-THAN
+    {"eqslantless;", "\xE2\xAA\x95"},  // U+2A95 SLANTED EQUAL TO OR LESS-THAN
     {"equals;", "="},  // U+003D EQUALS SIGN
     {"equest;", "\xE2\x89\x9F"},  // U+225F QUESTIONED EQUAL TO
     {"equiv;", "\xE2\x89\xA1"},  // U+2261 IDENTICAL TO
     {"equivDD;", "\xE2\xA9\xB8"},  // U+2A78 EQUIVALENT WITH FOUR DOTS ABOVE
+    {"eqvparsl;", "\xE2\xA7\xA5"},  // U+29E5 IDENTICAL TO AND SLANTED PARALLEL
     {"erDot;", "\xE2\x89\x93"},  // U+2253 IMAGE OF OR APPROXIMATELY EQUAL TO
     {"erarr;", "\xE2\xA5\xB1"},  // U+2971 EQUALS SIGN ABOVE RIGHTWARDS ARROW
     {"escr;", "\xE2\x84\xAF"},  // U+212F SCRIPT SMALL E
     {"esdot;", "\xE2\x89\x90"},  // U+2250 APPROACHES THE LIMIT
     {"esim;", "\xE2\x89\x82"},  // U+2242 MINUS TILDE
     {"eta;", "\xCE\xB7"},  // U+03B7 GREEK SMALL LETTER ETA
+    {"eth", "\xC3\xB0"},  // U+00F0 LATIN SMALL LETTER ETH
     {"eth;", "\xC3\xB0"},  // U+00F0 LATIN SMALL LETTER ETH
+    {"euml", "\xC3\xAB"},  // U+00EB LATIN SMALL LETTER E WITH DIAERESIS
     {"euml;", "\xC3\xAB"},  // U+00EB LATIN SMALL LETTER E WITH DIAERESIS
     {"euro;", "\xE2\x82\xAC"},  // U+20AC EURO SIGN
     {"excl;", "!"},  // U+0021 EXCLAMATION MARK
     {"exist;", "\xE2\x88\x83"},  // U+2203 THERE EXISTS
+    {"expectation;", "\xE2\x84\xB0"},  // U+2130 SCRIPT CAPITAL E
+    {"exponentiale;", "\xE2\x85\x87"},  // U+2147 DOUBLE-STRUCK ITALIC SMALL E
+    {"fallingdotseq;", "\xE2\x89\x92"},  // U+2252 APPROXIMATELY EQUAL TO OR THE IMAGE OF
     {"fcy;", "\xD1\x84"},  // U+0444 CYRILLIC SMALL LETTER EF
     {"female;", "\xE2\x99\x80"},  // U+2640 FEMALE SIGN
     {"ffilig;", "\xEF\xAC\x83"},  // U+FB03 LATIN SMALL LIGATURE FFI
@@ -677,14 +1076,18 @@ constexpr HtmlEntity kRows[] = {
     {"forall;", "\xE2\x88\x80"},  // U+2200 FOR ALL
     {"fork;", "\xE2\x8B\x94"},  // U+22D4 PITCHFORK
     {"forkv;", "\xE2\xAB\x99"},  // U+2AD9 ELEMENT OF OPENING DOWNWARDS
+    {"fpartint;", "\xE2\xA8\x8D"},  // U+2A0D FINITE PART INTEGRAL
+    {"frac12", "\xC2\xBD"},  // U+00BD VULGAR FRACTION ONE HALF
     {"frac12;", "\xC2\xBD"},  // U+00BD VULGAR FRACTION ONE HALF
     {"frac13;", "\xE2\x85\x93"},  // U+2153 VULGAR FRACTION ONE THIRD
+    {"frac14", "\xC2\xBC"},  // U+00BC VULGAR FRACTION ONE QUARTER
     {"frac14;", "\xC2\xBC"},  // U+00BC VULGAR FRACTION ONE QUARTER
     {"frac15;", "\xE2\x85\x95"},  // U+2155 VULGAR FRACTION ONE FIFTH
     {"frac16;", "\xE2\x85\x99"},  // U+2159 VULGAR FRACTION ONE SIXTH
     {"frac18;", "\xE2\x85\x9B"},  // U+215B VULGAR FRACTION ONE EIGHTH
     {"frac23;", "\xE2\x85\x94"},  // U+2154 VULGAR FRACTION TWO THIRDS
     {"frac25;", "\xE2\x85\x96"},  // U+2156 VULGAR FRACTION TWO FIFTHS
+    {"frac34", "\xC2\xBE"},  // U+00BE VULGAR FRACTION THREE QUARTERS
     {"frac34;", "\xC2\xBE"},  // U+00BE VULGAR FRACTION THREE QUARTERS
     {"frac35;", "\xE2\x85\x97"},  // U+2157 VULGAR FRACTION THREE FIFTHS
     {"frac38;", "\xE2\x85\x9C"},  // U+215C VULGAR FRACTION THREE EIGHTHS
@@ -709,10 +1112,12 @@ constexpr HtmlEntity kRows[] = {
     {"gel;", "\xE2\x8B\x9B"},  // U+22DB GREATER-THAN EQUAL TO OR LESS-THAN
     {"geq;", "\xE2\x89\xA5"},  // U+2265 GREATER-THAN OR EQUAL TO
     {"geqq;", "\xE2\x89\xA7"},  // U+2267 GREATER-THAN OVER EQUAL TO
+    {"geqslant;", "\xE2\xA9\xBE"},  // U+2A7E GREATER-THAN OR SLANTED EQUAL TO
     {"ges;", "\xE2\xA9\xBE"},  // U+2A7E GREATER-THAN OR SLANTED EQUAL TO
     {"gescc;", "\xE2\xAA\xA9"},  // U+2AA9 GREATER-THAN CLOSED BY CURVE ABOVE SLANTED EQUAL
     {"gesdot;", "\xE2\xAA\x80"},  // U+2A80 GREATER-THAN OR SLANTED EQUAL TO WITH DOT INSIDE
     {"gesdoto;", "\xE2\xAA\x82"},  // U+2A82 GREATER-THAN OR SLANTED EQUAL TO WITH DOT ABOVE
+    {"gesdotol;", "\xE2\xAA\x84"},  // U+2A84 GREATER-THAN OR SLANTED EQUAL TO WITH DOT ABOVE LEFT
     {"gesl;", "\xE2\x8B\x9B\xEF\xB8\x80"},  // U+22DB GREATER-THAN EQUAL TO OR LESS-THAN + U+FE00 VARIATION SELECTOR-1
     {"gesles;", "\xE2\xAA\x94"},  // U+2A94 GREATER-THAN ABOVE SLANTED EQUAL ABOVE LESS-THAN ABOVE SLANTED EQUAL
     {"gfr;", "\xF0\x9D\x94\xA4"},  // U+1D524 MATHEMATICAL FRAKTUR SMALL G
@@ -726,6 +1131,7 @@ constexpr HtmlEntity kRows[] = {
     {"glj;", "\xE2\xAA\xA4"},  // U+2AA4 GREATER-THAN OVERLAPPING LESS-THAN
     {"gnE;", "\xE2\x89\xA9"},  // U+2269 GREATER-THAN BUT NOT EQUAL TO
     {"gnap;", "\xE2\xAA\x8A"},  // U+2A8A GREATER-THAN AND NOT APPROXIMATE
+    {"gnapprox;", "\xE2\xAA\x8A"},  // U+2A8A GREATER-THAN AND NOT APPROXIMATE
     {"gne;", "\xE2\xAA\x88"},  // U+2A88 GREATER-THAN AND SINGLE-LINE NOT EQUAL TO
     {"gneq;", "\xE2\xAA\x88"},  // U+2A88 GREATER-THAN AND SINGLE-LINE NOT EQUAL TO
     {"gneqq;", "\xE2\x89\xA9"},  // U+2269 GREATER-THAN BUT NOT EQUAL TO
@@ -736,16 +1142,21 @@ constexpr HtmlEntity kRows[] = {
     {"gsim;", "\xE2\x89\xB3"},  // U+2273 GREATER-THAN OR EQUIVALENT TO
     {"gsime;", "\xE2\xAA\x8E"},  // U+2A8E GREATER-THAN ABOVE SIMILAR OR EQUAL
     {"gsiml;", "\xE2\xAA\x90"},  // U+2A90 GREATER-THAN ABOVE SIMILAR ABOVE LESS-THAN
+    {"gt", ">"},  // U+003E GREATER-THAN SIGN
     {"gt;", ">"},  // U+003E GREATER-THAN SIGN
     {"gtcc;", "\xE2\xAA\xA7"},  // U+2AA7 GREATER-THAN CLOSED BY CURVE
     {"gtcir;", "\xE2\xA9\xBA"},  // U+2A7A GREATER-THAN WITH CIRCLE INSIDE
     {"gtdot;", "\xE2\x8B\x97"},  // U+22D7 GREATER-THAN WITH DOT
     {"gtlPar;", "\xE2\xA6\x95"},  // U+2995 DOUBLE LEFT ARC GREATER-THAN BRACKET
     {"gtquest;", "\xE2\xA9\xBC"},  // U+2A7C GREATER-THAN WITH QUESTION MARK ABOVE
+    {"gtrapprox;", "\xE2\xAA\x86"},  // U+2A86 GREATER-THAN OR APPROXIMATE
     {"gtrarr;", "\xE2\xA5\xB8"},  // U+2978 GREATER-THAN ABOVE RIGHTWARDS ARROW
     {"gtrdot;", "\xE2\x8B\x97"},  // U+22D7 GREATER-THAN WITH DOT
+    {"gtreqless;", "\xE2\x8B\x9B"},  // U+22DB GREATER-THAN EQUAL TO OR LESS-THAN
+    {"gtreqqless;", "\xE2\xAA\x8C"},  // U+2A8C GREATER-THAN ABOVE DOUBLE-LINE EQUAL ABOVE LESS-THAN
     {"gtrless;", "\xE2\x89\xB7"},  // U+2277 GREATER-THAN OR LESS-THAN
     {"gtrsim;", "\xE2\x89\xB3"},  // U+2273 GREATER-THAN OR EQUIVALENT TO
+    {"gvertneqq;", "\xE2\x89\xA9\xEF\xB8\x80"},  // U+2269 GREATER-THAN BUT NOT EQUAL TO + U+FE00 VARIATION SELECTOR-1
     {"gvnE;", "\xE2\x89\xA9\xEF\xB8\x80"},  // U+2269 GREATER-THAN BUT NOT EQUAL TO + U+FE00 VARIATION SELECTOR-1
     {"hArr;", "\xE2\x87\x94"},  // U+21D4 LEFT RIGHT DOUBLE ARROW
     {"hairsp;", "\xE2\x80\x8A"},  // U+200A HAIR SPACE
@@ -758,11 +1169,16 @@ constexpr HtmlEntity kRows[] = {
     {"hbar;", "\xE2\x84\x8F"},  // U+210F PLANCK CONSTANT OVER TWO PI
     {"hcirc;", "\xC4\xA5"},  // U+0125 LATIN SMALL LETTER H WITH CIRCUMFLEX
     {"hearts;", "\xE2\x99\xA5"},  // U+2665 BLACK HEART SUIT
+    {"heartsuit;", "\xE2\x99\xA5"},  // U+2665 BLACK HEART SUIT
     {"hellip;", "\xE2\x80\xA6"},  // U+2026 HORIZONTAL ELLIPSIS
     {"hercon;", "\xE2\x8A\xB9"},  // U+22B9 HERMITIAN CONJUGATE MATRIX
     {"hfr;", "\xF0\x9D\x94\xA5"},  // U+1D525 MATHEMATICAL FRAKTUR SMALL H
+    {"hksearow;", "\xE2\xA4\xA5"},  // U+2925 SOUTH EAST ARROW WITH HOOK
+    {"hkswarow;", "\xE2\xA4\xA6"},  // U+2926 SOUTH WEST ARROW WITH HOOK
     {"hoarr;", "\xE2\x87\xBF"},  // U+21FF LEFT RIGHT OPEN-HEADED ARROW
     {"homtht;", "\xE2\x88\xBB"},  // U+223B HOMOTHETIC
+    {"hookleftarrow;", "\xE2\x86\xA9"},  // U+21A9 LEFTWARDS ARROW WITH HOOK
+    {"hookrightarrow;", "\xE2\x86\xAA"},  // U+21AA RIGHTWARDS ARROW WITH HOOK
     {"hopf;", "\xF0\x9D\x95\x99"},  // U+1D559 MATHEMATICAL DOUBLE-STRUCK SMALL H
     {"horbar;", "\xE2\x80\x95"},  // U+2015 HORIZONTAL BAR
     {"hscr;", "\xF0\x9D\x92\xBD"},  // U+1D4BD MATHEMATICAL SCRIPT SMALL H
@@ -770,14 +1186,18 @@ constexpr HtmlEntity kRows[] = {
     {"hstrok;", "\xC4\xA7"},  // U+0127 LATIN SMALL LETTER H WITH STROKE
     {"hybull;", "\xE2\x81\x83"},  // U+2043 HYPHEN BULLET
     {"hyphen;", "\xE2\x80\x90"},  // U+2010 HYPHEN
+    {"iacute", "\xC3\xAD"},  // U+00ED LATIN SMALL LETTER I WITH ACUTE
     {"iacute;", "\xC3\xAD"},  // U+00ED LATIN SMALL LETTER I WITH ACUTE
     {"ic;", "\xE2\x81\xA3"},  // U+2063 INVISIBLE SEPARATOR
+    {"icirc", "\xC3\xAE"},  // U+00EE LATIN SMALL LETTER I WITH CIRCUMFLEX
     {"icirc;", "\xC3\xAE"},  // U+00EE LATIN SMALL LETTER I WITH CIRCUMFLEX
     {"icy;", "\xD0\xB8"},  // U+0438 CYRILLIC SMALL LETTER I
     {"iecy;", "\xD0\xB5"},  // U+0435 CYRILLIC SMALL LETTER IE
+    {"iexcl", "\xC2\xA1"},  // U+00A1 INVERTED EXCLAMATION MARK
     {"iexcl;", "\xC2\xA1"},  // U+00A1 INVERTED EXCLAMATION MARK
     {"iff;", "\xE2\x87\x94"},  // U+21D4 LEFT RIGHT DOUBLE ARROW
     {"ifr;", "\xF0\x9D\x94\xA6"},  // U+1D526 MATHEMATICAL FRAKTUR SMALL I
+    {"igrave", "\xC3\xAC"},  // U+00EC LATIN SMALL LETTER I WITH GRAVE
     {"igrave;", "\xC3\xAC"},  // U+00EC LATIN SMALL LETTER I WITH GRAVE
     {"ii;", "\xE2\x85\x88"},  // U+2148 DOUBLE-STRUCK ITALIC SMALL I
     {"iiiint;", "\xE2\xA8\x8C"},  // U+2A0C QUADRUPLE INTEGRAL OPERATOR
@@ -787,21 +1207,28 @@ constexpr HtmlEntity kRows[] = {
     {"ijlig;", "\xC4\xB3"},  // U+0133 LATIN SMALL LIGATURE IJ
     {"imacr;", "\xC4\xAB"},  // U+012B LATIN SMALL LETTER I WITH MACRON
     {"image;", "\xE2\x84\x91"},  // U+2111 BLACK-LETTER CAPITAL I
+    {"imagline;", "\xE2\x84\x90"},  // U+2110 SCRIPT CAPITAL I
+    {"imagpart;", "\xE2\x84\x91"},  // U+2111 BLACK-LETTER CAPITAL I
     {"imath;", "\xC4\xB1"},  // U+0131 LATIN SMALL LETTER DOTLESS I
     {"imof;", "\xE2\x8A\xB7"},  // U+22B7 IMAGE OF
     {"imped;", "\xC6\xB5"},  // U+01B5 LATIN CAPITAL LETTER Z WITH STROKE
     {"in;", "\xE2\x88\x88"},  // U+2208 ELEMENT OF
     {"incare;", "\xE2\x84\x85"},  // U+2105 CARE OF
     {"infin;", "\xE2\x88\x9E"},  // U+221E INFINITY
+    {"infintie;", "\xE2\xA7\x9D"},  // U+29DD TIE OVER INFINITY
     {"inodot;", "\xC4\xB1"},  // U+0131 LATIN SMALL LETTER DOTLESS I
     {"int;", "\xE2\x88\xAB"},  // U+222B INTEGRAL
     {"intcal;", "\xE2\x8A\xBA"},  // U+22BA INTERCALATE
+    {"integers;", "\xE2\x84\xA4"},  // U+2124 DOUBLE-STRUCK CAPITAL Z
+    {"intercal;", "\xE2\x8A\xBA"},  // U+22BA INTERCALATE
+    {"intlarhk;", "\xE2\xA8\x97"},  // U+2A17 INTEGRAL WITH LEFTWARDS ARROW WITH HOOK
     {"intprod;", "\xE2\xA8\xBC"},  // U+2A3C INTERIOR PRODUCT
     {"iocy;", "\xD1\x91"},  // U+0451 CYRILLIC SMALL LETTER IO
     {"iogon;", "\xC4\xAF"},  // U+012F LATIN SMALL LETTER I WITH OGONEK
     {"iopf;", "\xF0\x9D\x95\x9A"},  // U+1D55A MATHEMATICAL DOUBLE-STRUCK SMALL I
     {"iota;", "\xCE\xB9"},  // U+03B9 GREEK SMALL LETTER IOTA
     {"iprod;", "\xE2\xA8\xBC"},  // U+2A3C INTERIOR PRODUCT
+    {"iquest", "\xC2\xBF"},  // U+00BF INVERTED QUESTION MARK
     {"iquest;", "\xC2\xBF"},  // U+00BF INVERTED QUESTION MARK
     {"iscr;", "\xF0\x9D\x92\xBE"},  // U+1D4BE MATHEMATICAL SCRIPT SMALL I
     {"isin;", "\xE2\x88\x88"},  // U+2208 ELEMENT OF
@@ -813,6 +1240,7 @@ constexpr HtmlEntity kRows[] = {
     {"it;", "\xE2\x81\xA2"},  // U+2062 INVISIBLE TIMES
     {"itilde;", "\xC4\xA9"},  // U+0129 LATIN SMALL LETTER I WITH TILDE
     {"iukcy;", "\xD1\x96"},  // U+0456 CYRILLIC SMALL LETTER BYELORUSSIAN-UKRAINIAN I
+    {"iuml", "\xC3\xAF"},  // U+00EF LATIN SMALL LETTER I WITH DIAERESIS
     {"iuml;", "\xC3\xAF"},  // U+00EF LATIN SMALL LETTER I WITH DIAERESIS
     {"jcirc;", "\xC4\xB5"},  // U+0135 LATIN SMALL LETTER J WITH CIRCUMFLEX
     {"jcy;", "\xD0\xB9"},  // U+0439 CYRILLIC SMALL LETTER SHORT I
@@ -840,12 +1268,14 @@ constexpr HtmlEntity kRows[] = {
     {"lEg;", "\xE2\xAA\x8B"},  // U+2A8B LESS-THAN ABOVE DOUBLE-LINE EQUAL ABOVE GREATER-THAN
     {"lHar;", "\xE2\xA5\xA2"},  // U+2962 LEFTWARDS HARPOON WITH BARB UP ABOVE LEFTWARDS HARPOON WITH BARB DOWN
     {"lacute;", "\xC4\xBA"},  // U+013A LATIN SMALL LETTER L WITH ACUTE
+    {"laemptyv;", "\xE2\xA6\xB4"},  // U+29B4 EMPTY SET WITH LEFT ARROW ABOVE
     {"lagran;", "\xE2\x84\x92"},  // U+2112 SCRIPT CAPITAL L
     {"lambda;", "\xCE\xBB"},  // U+03BB GREEK SMALL LETTER LAMDA
     {"lang;", "\xE2\x9F\xA8"},  // U+27E8 MATHEMATICAL LEFT ANGLE BRACKET
     {"langd;", "\xE2\xA6\x91"},  // U+2991 LEFT ANGLE BRACKET WITH DOT
     {"langle;", "\xE2\x9F\xA8"},  // U+27E8 MATHEMATICAL LEFT ANGLE BRACKET
     {"lap;", "\xE2\xAA\x85"},  // U+2A85 LESS-THAN OR APPROXIMATE
+    {"laquo", "\xC2\xAB"},  // U+00AB LEFT-POINTING DOUBLE ANGLE QUOTATION MARK
     {"laquo;", "\xC2\xAB"},  // U+00AB LEFT-POINTING DOUBLE ANGLE QUOTATION MARK
     {"larr;", "\xE2\x86\x90"},  // U+2190 LEFTWARDS ARROW
     {"larrb;", "\xE2\x87\xA4"},  // U+21E4 LEFTWARDS ARROW TO BAR
@@ -876,18 +1306,34 @@ constexpr HtmlEntity kRows[] = {
     {"ldquo;", "\xE2\x80\x9C"},  // U+201C LEFT DOUBLE QUOTATION MARK
     {"ldquor;", "\xE2\x80\x9E"},  // U+201E DOUBLE LOW-9 QUOTATION MARK
     {"ldrdhar;", "\xE2\xA5\xA7"},  // U+2967 LEFTWARDS HARPOON WITH BARB DOWN ABOVE RIGHTWARDS HARPOON WITH BARB DOWN
+    {"ldrushar;", "\xE2\xA5\x8B"},  // U+294B LEFT BARB DOWN RIGHT BARB UP HARPOON
     {"ldsh;", "\xE2\x86\xB2"},  // U+21B2 DOWNWARDS ARROW WITH TIP LEFTWARDS
     {"le;", "\xE2\x89\xA4"},  // U+2264 LESS-THAN OR EQUAL TO
+    {"leftarrow;", "\xE2\x86\x90"},  // U+2190 LEFTWARDS ARROW
+    {"leftarrowtail;", "\xE2\x86\xA2"},  // U+21A2 LEFTWARDS ARROW WITH TAIL
+    {"leftharpoondown;", "\xE2\x86\xBD"},  // U+21BD LEFTWARDS HARPOON WITH BARB DOWNWARDS
+    {"leftharpoonup;", "\xE2\x86\xBC"},  // U+21BC LEFTWARDS HARPOON WITH BARB UPWARDS
+    {"leftleftarrows;", "\xE2\x87\x87"},  // U+21C7 LEFTWARDS PAIRED ARROWS
+    {"leftrightarrow;", "\xE2\x86\x94"},  // U+2194 LEFT RIGHT ARROW
+    {"leftrightarrows;", "\xE2\x87\x86"},  // U+21C6 LEFTWARDS ARROW OVER RIGHTWARDS ARROW
+    {"leftrightharpoons;", "\xE2\x87\x8B"},  // U+21CB LEFTWARDS HARPOON OVER RIGHTWARDS HARPOON
+    {"leftrightsquigarrow;", "\xE2\x86\xAD"},  // U+21AD LEFT RIGHT WAVE ARROW
+    {"leftthreetimes;", "\xE2\x8B\x8B"},  // U+22CB LEFT SEMIDIRECT PRODUCT
     {"leg;", "\xE2\x8B\x9A"},  // U+22DA LESS-THAN EQUAL TO OR GREATER-THAN
     {"leq;", "\xE2\x89\xA4"},  // U+2264 LESS-THAN OR EQUAL TO
     {"leqq;", "\xE2\x89\xA6"},  // U+2266 LESS-THAN OVER EQUAL TO
+    {"leqslant;", "\xE2\xA9\xBD"},  // U+2A7D LESS-THAN OR SLANTED EQUAL TO
     {"les;", "\xE2\xA9\xBD"},  // U+2A7D LESS-THAN OR SLANTED EQUAL TO
     {"lescc;", "\xE2\xAA\xA8"},  // U+2AA8 LESS-THAN CLOSED BY CURVE ABOVE SLANTED EQUAL
     {"lesdot;", "\xE2\xA9\xBF"},  // U+2A7F LESS-THAN OR SLANTED EQUAL TO WITH DOT INSIDE
     {"lesdoto;", "\xE2\xAA\x81"},  // U+2A81 LESS-THAN OR SLANTED EQUAL TO WITH DOT ABOVE
+    {"lesdotor;", "\xE2\xAA\x83"},  // U+2A83 LESS-THAN OR SLANTED EQUAL TO WITH DOT ABOVE RIGHT
     {"lesg;", "\xE2\x8B\x9A\xEF\xB8\x80"},  // U+22DA LESS-THAN EQUAL TO OR GREATER-THAN + U+FE00 VARIATION SELECTOR-1
     {"lesges;", "\xE2\xAA\x93"},  // U+2A93 LESS-THAN ABOVE SLANTED EQUAL ABOVE GREATER-THAN ABOVE SLANTED EQUAL
+    {"lessapprox;", "\xE2\xAA\x85"},  // U+2A85 LESS-THAN OR APPROXIMATE
     {"lessdot;", "\xE2\x8B\x96"},  // U+22D6 LESS-THAN WITH DOT
+    {"lesseqgtr;", "\xE2\x8B\x9A"},  // U+22DA LESS-THAN EQUAL TO OR GREATER-THAN
+    {"lesseqqgtr;", "\xE2\xAA\x8B"},  // U+2A8B LESS-THAN ABOVE DOUBLE-LINE EQUAL ABOVE GREATER-THAN
     {"lessgtr;", "\xE2\x89\xB6"},  // U+2276 LESS-THAN OR GREATER-THAN
     {"lesssim;", "\xE2\x89\xB2"},  // U+2272 LESS-THAN OR EQUIVALENT TO
     {"lfisht;", "\xE2\xA5\xBC"},  // U+297C LEFT FISH TAIL
@@ -902,12 +1348,15 @@ constexpr HtmlEntity kRows[] = {
     {"ljcy;", "\xD1\x99"},  // U+0459 CYRILLIC SMALL LETTER LJE
     {"ll;", "\xE2\x89\xAA"},  // U+226A MUCH LESS-THAN
     {"llarr;", "\xE2\x87\x87"},  // U+21C7 LEFTWARDS PAIRED ARROWS
+    {"llcorner;", "\xE2\x8C\x9E"},  // U+231E BOTTOM LEFT CORNER
     {"llhard;", "\xE2\xA5\xAB"},  // U+296B LEFTWARDS HARPOON WITH BARB DOWN BELOW LONG DASH
     {"lltri;", "\xE2\x97\xBA"},  // U+25FA LOWER LEFT TRIANGLE
     {"lmidot;", "\xC5\x80"},  // U+0140 LATIN SMALL LETTER L WITH MIDDLE DOT
     {"lmoust;", "\xE2\x8E\xB0"},  // U+23B0 UPPER LEFT OR LOWER RIGHT CURLY BRACKET SECTION
+    {"lmoustache;", "\xE2\x8E\xB0"},  // U+23B0 UPPER LEFT OR LOWER RIGHT CURLY BRACKET SECTION
     {"lnE;", "\xE2\x89\xA8"},  // U+2268 LESS-THAN BUT NOT EQUAL TO
     {"lnap;", "\xE2\xAA\x89"},  // U+2A89 LESS-THAN AND NOT APPROXIMATE
+    {"lnapprox;", "\xE2\xAA\x89"},  // U+2A89 LESS-THAN AND NOT APPROXIMATE
     {"lne;", "\xE2\xAA\x87"},  // U+2A87 LESS-THAN AND SINGLE-LINE NOT EQUAL TO
     {"lneq;", "\xE2\xAA\x87"},  // U+2A87 LESS-THAN AND SINGLE-LINE NOT EQUAL TO
     {"lneqq;", "\xE2\x89\xA8"},  // U+2268 LESS-THAN BUT NOT EQUAL TO
@@ -915,6 +1364,12 @@ constexpr HtmlEntity kRows[] = {
     {"loang;", "\xE2\x9F\xAC"},  // U+27EC MATHEMATICAL LEFT WHITE TORTOISE SHELL BRACKET
     {"loarr;", "\xE2\x87\xBD"},  // U+21FD LEFTWARDS OPEN-HEADED ARROW
     {"lobrk;", "\xE2\x9F\xA6"},  // U+27E6 MATHEMATICAL LEFT WHITE SQUARE BRACKET
+    {"longleftarrow;", "\xE2\x9F\xB5"},  // U+27F5 LONG LEFTWARDS ARROW
+    {"longleftrightarrow;", "\xE2\x9F\xB7"},  // U+27F7 LONG LEFT RIGHT ARROW
+    {"longmapsto;", "\xE2\x9F\xBC"},  // U+27FC LONG RIGHTWARDS ARROW FROM BAR
+    {"longrightarrow;", "\xE2\x9F\xB6"},  // U+27F6 LONG RIGHTWARDS ARROW
+    {"looparrowleft;", "\xE2\x86\xAB"},  // U+21AB LEFTWARDS ARROW WITH LOOP
+    {"looparrowright;", "\xE2\x86\xAC"},  // U+21AC RIGHTWARDS ARROW WITH LOOP
     {"lopar;", "\xE2\xA6\x85"},  // U+2985 LEFT WHITE PARENTHESIS
     {"lopf;", "\xF0\x9D\x95\x9D"},  // U+1D55D MATHEMATICAL DOUBLE-STRUCK SMALL L
     {"loplus;", "\xE2\xA8\xAD"},  // U+2A2D PLUS SIGN IN LEFT HALF CIRCLE
@@ -927,6 +1382,7 @@ constexpr HtmlEntity kRows[] = {
     {"lpar;", "("},  // U+0028 LEFT PARENTHESIS
     {"lparlt;", "\xE2\xA6\x93"},  // U+2993 LEFT ARC LESS-THAN BRACKET
     {"lrarr;", "\xE2\x87\x86"},  // U+21C6 LEFTWARDS ARROW OVER RIGHTWARDS ARROW
+    {"lrcorner;", "\xE2\x8C\x9F"},  // U+231F BOTTOM RIGHT CORNER
     {"lrhar;", "\xE2\x87\x8B"},  // U+21CB LEFTWARDS HARPOON OVER RIGHTWARDS HARPOON
     {"lrhard;", "\xE2\xA5\xAD"},  // U+296D RIGHTWARDS HARPOON WITH BARB DOWN BELOW LONG DASH
     {"lrm;", "\xE2\x80\x8E"},  // U+200E LEFT-TO-RIGHT MARK
@@ -941,6 +1397,7 @@ constexpr HtmlEntity kRows[] = {
     {"lsquo;", "\xE2\x80\x98"},  // U+2018 LEFT SINGLE QUOTATION MARK
     {"lsquor;", "\xE2\x80\x9A"},  // U+201A SINGLE LOW-9 QUOTATION MARK
     {"lstrok;", "\xC5\x82"},  // U+0142 LATIN SMALL LETTER L WITH STROKE
+    {"lt", "<"},  // U+003C LESS-THAN SIGN
     {"lt;", "<"},  // U+003C LESS-THAN SIGN
     {"ltcc;", "\xE2\xAA\xA6"},  // U+2AA6 LESS-THAN CLOSED BY CURVE
     {"ltcir;", "\xE2\xA9\xB9"},  // U+2A79 LESS-THAN WITH CIRCLE INSIDE
@@ -953,25 +1410,34 @@ constexpr HtmlEntity kRows[] = {
     {"ltri;", "\xE2\x97\x83"},  // U+25C3 WHITE LEFT-POINTING SMALL TRIANGLE
     {"ltrie;", "\xE2\x8A\xB4"},  // U+22B4 NORMAL SUBGROUP OF OR EQUAL TO
     {"ltrif;", "\xE2\x97\x82"},  // U+25C2 BLACK LEFT-POINTING SMALL TRIANGLE
+    {"lurdshar;", "\xE2\xA5\x8A"},  // U+294A LEFT BARB UP RIGHT BARB DOWN HARPOON
     {"luruhar;", "\xE2\xA5\xA6"},  // U+2966 LEFTWARDS HARPOON WITH BARB UP ABOVE RIGHTWARDS HARPOON WITH BARB UP
+    {"lvertneqq;", "\xE2\x89\xA8\xEF\xB8\x80"},  // U+2268 LESS-THAN BUT NOT EQUAL TO + U+FE00 VARIATION SELECTOR-1
     {"lvnE;", "\xE2\x89\xA8\xEF\xB8\x80"},  // U+2268 LESS-THAN BUT NOT EQUAL TO + U+FE00 VARIATION SELECTOR-1
     {"mDDot;", "\xE2\x88\xBA"},  // U+223A GEOMETRIC PROPORTION
+    {"macr", "\xC2\xAF"},  // U+00AF MACRON
     {"macr;", "\xC2\xAF"},  // U+00AF MACRON
     {"male;", "\xE2\x99\x82"},  // U+2642 MALE SIGN
     {"malt;", "\xE2\x9C\xA0"},  // U+2720 MALTESE CROSS
     {"maltese;", "\xE2\x9C\xA0"},  // U+2720 MALTESE CROSS
     {"map;", "\xE2\x86\xA6"},  // U+21A6 RIGHTWARDS ARROW FROM BAR
     {"mapsto;", "\xE2\x86\xA6"},  // U+21A6 RIGHTWARDS ARROW FROM BAR
+    {"mapstodown;", "\xE2\x86\xA7"},  // U+21A7 DOWNWARDS ARROW FROM BAR
+    {"mapstoleft;", "\xE2\x86\xA4"},  // U+21A4 LEFTWARDS ARROW FROM BAR
+    {"mapstoup;", "\xE2\x86\xA5"},  // U+21A5 UPWARDS ARROW FROM BAR
     {"marker;", "\xE2\x96\xAE"},  // U+25AE BLACK VERTICAL RECTANGLE
     {"mcomma;", "\xE2\xA8\xA9"},  // U+2A29 MINUS SIGN WITH COMMA ABOVE
     {"mcy;", "\xD0\xBC"},  // U+043C CYRILLIC SMALL LETTER EM
     {"mdash;", "\xE2\x80\x94"},  // U+2014 EM DASH
+    {"measuredangle;", "\xE2\x88\xA1"},  // U+2221 MEASURED ANGLE
     {"mfr;", "\xF0\x9D\x94\xAA"},  // U+1D52A MATHEMATICAL FRAKTUR SMALL M
     {"mho;", "\xE2\x84\xA7"},  // U+2127 INVERTED OHM SIGN
+    {"micro", "\xC2\xB5"},  // U+00B5 MICRO SIGN
     {"micro;", "\xC2\xB5"},  // U+00B5 MICRO SIGN
     {"mid;", "\xE2\x88\xA3"},  // U+2223 DIVIDES
     {"midast;", "*"},  // U+002A ASTERISK
     {"midcir;", "\xE2\xAB\xB0"},  // U+2AF0 VERTICAL LINE WITH CIRCLE BELOW
+    {"middot", "\xC2\xB7"},  // U+00B7 MIDDLE DOT
     {"middot;", "\xC2\xB7"},  // U+00B7 MIDDLE DOT
     {"minus;", "\xE2\x88\x92"},  // U+2212 MINUS SIGN
     {"minusb;", "\xE2\x8A\x9F"},  // U+229F SQUARED MINUS
@@ -986,13 +1452,17 @@ constexpr HtmlEntity kRows[] = {
     {"mscr;", "\xF0\x9D\x93\x82"},  // U+1D4C2 MATHEMATICAL SCRIPT SMALL M
     {"mstpos;", "\xE2\x88\xBE"},  // U+223E INVERTED LAZY S
     {"mu;", "\xCE\xBC"},  // U+03BC GREEK SMALL LETTER MU
+    {"multimap;", "\xE2\x8A\xB8"},  // U+22B8 MULTIMAP
     {"mumap;", "\xE2\x8A\xB8"},  // U+22B8 MULTIMAP
     {"nGg;", "\xE2\x8B\x99\xCC\xB8"},  // U+22D9 VERY MUCH GREATER-THAN + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"nGt;", "\xE2\x89\xAB\xE2\x83\x92"},  // U+226B MUCH GREATER-THAN + U+20D2 COMBINING LONG VERTICAL LINE OVERLAY
     {"nGtv;", "\xE2\x89\xAB\xCC\xB8"},  // U+226B MUCH GREATER-THAN + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"nLeftarrow;", "\xE2\x87\x8D"},  // U+21CD LEFTWARDS DOUBLE ARROW WITH STROKE
+    {"nLeftrightarrow;", "\xE2\x87\x8E"},  // U+21CE LEFT RIGHT DOUBLE ARROW WITH STROKE
     {"nLl;", "\xE2\x8B\x98\xCC\xB8"},  // U+22D8 VERY MUCH LESS-THAN + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"nLt;", "\xE2\x89\xAA\xE2\x83\x92"},  // U+226A MUCH LESS-THAN + U+20D2 COMBINING LONG VERTICAL LINE OVERLAY
     {"nLtv;", "\xE2\x89\xAA\xCC\xB8"},  // U+226A MUCH LESS-THAN + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"nRightarrow;", "\xE2\x87\x8F"},  // U+21CF RIGHTWARDS DOUBLE ARROW WITH STROKE
     {"nVDash;", "\xE2\x8A\xAF"},  // U+22AF NEGATED DOUBLE VERTICAL BAR DOUBLE RIGHT TURNSTILE
     {"nVdash;", "\xE2\x8A\xAE"},  // U+22AE DOES NOT FORCE
     {"nabla;", "\xE2\x88\x87"},  // U+2207 NABLA
@@ -1005,6 +1475,8 @@ constexpr HtmlEntity kRows[] = {
     {"napprox;", "\xE2\x89\x89"},  // U+2249 NOT ALMOST EQUAL TO
     {"natur;", "\xE2\x99\xAE"},  // U+266E MUSIC NATURAL SIGN
     {"natural;", "\xE2\x99\xAE"},  // U+266E MUSIC NATURAL SIGN
+    {"naturals;", "\xE2\x84\x95"},  // U+2115 DOUBLE-STRUCK CAPITAL N
+    {"nbsp", "\xC2\xA0"},  // U+00A0 NO-BREAK SPACE
     {"nbsp;", "\xC2\xA0"},  // U+00A0 NO-BREAK SPACE
     {"nbump;", "\xE2\x89\x8E\xCC\xB8"},  // U+224E GEOMETRICALLY EQUIVALENT TO + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"nbumpe;", "\xE2\x89\x8F\xCC\xB8"},  // U+224F DIFFERENCE BETWEEN + U+0338 COMBINING LONG SOLIDUS OVERLAY
@@ -1012,6 +1484,7 @@ constexpr HtmlEntity kRows[] = {
     {"ncaron;", "\xC5\x88"},  // U+0148 LATIN SMALL LETTER N WITH CARON
     {"ncedil;", "\xC5\x86"},  // U+0146 LATIN SMALL LETTER N WITH CEDILLA
     {"ncong;", "\xE2\x89\x87"},  // U+2247 NEITHER APPROXIMATELY NOR ACTUALLY EQUAL TO
+    {"ncongdot;", "\xE2\xA9\xAD\xCC\xB8"},  // U+2A6D CONGRUENT WITH DOT ABOVE + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"ncup;", "\xE2\xA9\x82"},  // U+2A42 UNION WITH OVERBAR
     {"ncy;", "\xD0\xBD"},  // U+043D CYRILLIC SMALL LETTER EN
     {"ndash;", "\xE2\x80\x93"},  // U+2013 EN DASH
@@ -1031,6 +1504,7 @@ constexpr HtmlEntity kRows[] = {
     {"nge;", "\xE2\x89\xB1"},  // U+2271 NEITHER GREATER-THAN NOR EQUAL TO
     {"ngeq;", "\xE2\x89\xB1"},  // U+2271 NEITHER GREATER-THAN NOR EQUAL TO
     {"ngeqq;", "\xE2\x89\xA7\xCC\xB8"},  // U+2267 GREATER-THAN OVER EQUAL TO + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"ngeqslant;", "\xE2\xA9\xBE\xCC\xB8"},  // U+2A7E GREATER-THAN OR SLANTED EQUAL TO + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"nges;", "\xE2\xA9\xBE\xCC\xB8"},  // U+2A7E GREATER-THAN OR SLANTED EQUAL TO + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"ngsim;", "\xE2\x89\xB5"},  // U+2275 NEITHER GREATER-THAN NOR EQUIVALENT TO
     {"ngt;", "\xE2\x89\xAF"},  // U+226F NOT GREATER-THAN
@@ -1048,8 +1522,11 @@ constexpr HtmlEntity kRows[] = {
     {"nlarr;", "\xE2\x86\x9A"},  // U+219A LEFTWARDS ARROW WITH STROKE
     {"nldr;", "\xE2\x80\xA5"},  // U+2025 TWO DOT LEADER
     {"nle;", "\xE2\x89\xB0"},  // U+2270 NEITHER LESS-THAN NOR EQUAL TO
+    {"nleftarrow;", "\xE2\x86\x9A"},  // U+219A LEFTWARDS ARROW WITH STROKE
+    {"nleftrightarrow;", "\xE2\x86\xAE"},  // U+21AE LEFT RIGHT ARROW WITH STROKE
     {"nleq;", "\xE2\x89\xB0"},  // U+2270 NEITHER LESS-THAN NOR EQUAL TO
     {"nleqq;", "\xE2\x89\xA6\xCC\xB8"},  // U+2266 LESS-THAN OVER EQUAL TO + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"nleqslant;", "\xE2\xA9\xBD\xCC\xB8"},  // U+2A7D LESS-THAN OR SLANTED EQUAL TO + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"nles;", "\xE2\xA9\xBD\xCC\xB8"},  // U+2A7D LESS-THAN OR SLANTED EQUAL TO + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"nless;", "\xE2\x89\xAE"},  // U+226E NOT LESS-THAN
     {"nlsim;", "\xE2\x89\xB4"},  // U+2274 NEITHER LESS-THAN NOR EQUIVALENT TO
@@ -1058,9 +1535,11 @@ constexpr HtmlEntity kRows[] = {
     {"nltrie;", "\xE2\x8B\xAC"},  // U+22EC NOT NORMAL SUBGROUP OF OR EQUAL TO
     {"nmid;", "\xE2\x88\xA4"},  // U+2224 DOES NOT DIVIDE
     {"nopf;", "\xF0\x9D\x95\x9F"},  // U+1D55F MATHEMATICAL DOUBLE-STRUCK SMALL N
+    {"not", "\xC2\xAC"},  // U+00AC NOT SIGN
     {"not;", "\xC2\xAC"},  // U+00AC NOT SIGN
     {"notin;", "\xE2\x88\x89"},  // U+2209 NOT AN ELEMENT OF
     {"notinE;", "\xE2\x8B\xB9\xCC\xB8"},  // U+22F9 ELEMENT OF WITH TWO HORIZONTAL STROKES + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"notindot;", "\xE2\x8B\xB5\xCC\xB8"},  // U+22F5 ELEMENT OF WITH DOT ABOVE + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"notinva;", "\xE2\x88\x89"},  // U+2209 NOT AN ELEMENT OF
     {"notinvb;", "\xE2\x8B\xB7"},  // U+22F7 SMALL ELEMENT OF WITH OVERBAR
     {"notinvc;", "\xE2\x8B\xB6"},  // U+22F6 ELEMENT OF WITH OVERBAR
@@ -1069,6 +1548,7 @@ constexpr HtmlEntity kRows[] = {
     {"notnivb;", "\xE2\x8B\xBE"},  // U+22FE SMALL CONTAINS WITH OVERBAR
     {"notnivc;", "\xE2\x8B\xBD"},  // U+22FD CONTAINS WITH OVERBAR
     {"npar;", "\xE2\x88\xA6"},  // U+2226 NOT PARALLEL TO
+    {"nparallel;", "\xE2\x88\xA6"},  // U+2226 NOT PARALLEL TO
     {"nparsl;", "\xE2\xAB\xBD\xE2\x83\xA5"},  // U+2AFD DOUBLE SOLIDUS OPERATOR + U+20E5 COMBINING REVERSE SOLIDUS OVERLAY
     {"npart;", "\xE2\x88\x82\xCC\xB8"},  // U+2202 PARTIAL DIFFERENTIAL + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"npolint;", "\xE2\xA8\x94"},  // U+2A14 LINE INTEGRATION NOT INCLUDING THE POLE
@@ -1081,12 +1561,15 @@ constexpr HtmlEntity kRows[] = {
     {"nrarr;", "\xE2\x86\x9B"},  // U+219B RIGHTWARDS ARROW WITH STROKE
     {"nrarrc;", "\xE2\xA4\xB3\xCC\xB8"},  // U+2933 WAVE ARROW POINTING DIRECTLY RIGHT + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"nrarrw;", "\xE2\x86\x9D\xCC\xB8"},  // U+219D RIGHTWARDS WAVE ARROW + U+0338 COMBINING LONG SOLIDUS OVERLAY
+    {"nrightarrow;", "\xE2\x86\x9B"},  // U+219B RIGHTWARDS ARROW WITH STROKE
     {"nrtri;", "\xE2\x8B\xAB"},  // U+22EB DOES NOT CONTAIN AS NORMAL SUBGROUP
     {"nrtrie;", "\xE2\x8B\xAD"},  // U+22ED DOES NOT CONTAIN AS NORMAL SUBGROUP OR EQUAL
     {"nsc;", "\xE2\x8A\x81"},  // U+2281 DOES NOT SUCCEED
     {"nsccue;", "\xE2\x8B\xA1"},  // U+22E1 DOES NOT SUCCEED OR EQUAL
     {"nsce;", "\xE2\xAA\xB0\xCC\xB8"},  // U+2AB0 SUCCEEDS ABOVE SINGLE-LINE EQUALS SIGN + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"nscr;", "\xF0\x9D\x93\x83"},  // U+1D4C3 MATHEMATICAL SCRIPT SMALL N
+    {"nshortmid;", "\xE2\x88\xA4"},  // U+2224 DOES NOT DIVIDE
+    {"nshortparallel;", "\xE2\x88\xA6"},  // U+2226 NOT PARALLEL TO
     {"nsim;", "\xE2\x89\x81"},  // U+2241 NOT TILDE
     {"nsime;", "\xE2\x89\x84"},  // U+2244 NOT ASYMPTOTICALLY EQUAL TO
     {"nsimeq;", "\xE2\x89\x84"},  // U+2244 NOT ASYMPTOTICALLY EQUAL TO
@@ -1098,15 +1581,24 @@ constexpr HtmlEntity kRows[] = {
     {"nsubE;", "\xE2\xAB\x85\xCC\xB8"},  // U+2AC5 SUBSET OF ABOVE EQUALS SIGN + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"nsube;", "\xE2\x8A\x88"},  // U+2288 NEITHER A SUBSET OF NOR EQUAL TO
     {"nsubset;", "\xE2\x8A\x82\xE2\x83\x92"},  // U+2282 SUBSET OF + U+20D2 COMBINING LONG VERTICAL LINE OVERLAY
+    {"nsubseteq;", "\xE2\x8A\x88"},  // U+2288 NEITHER A SUBSET OF NOR EQUAL TO
+    {"nsubseteqq;", "\xE2\xAB\x85\xCC\xB8"},  // U+2AC5 SUBSET OF ABOVE EQUALS SIGN + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"nsucc;", "\xE2\x8A\x81"},  // U+2281 DOES NOT SUCCEED
     {"nsucceq;", "\xE2\xAA\xB0\xCC\xB8"},  // U+2AB0 SUCCEEDS ABOVE SINGLE-LINE EQUALS SIGN + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"nsup;", "\xE2\x8A\x85"},  // U+2285 NOT A SUPERSET OF
     {"nsupE;", "\xE2\xAB\x86\xCC\xB8"},  // U+2AC6 SUPERSET OF ABOVE EQUALS SIGN + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"nsupe;", "\xE2\x8A\x89"},  // U+2289 NEITHER A SUPERSET OF NOR EQUAL TO
     {"nsupset;", "\xE2\x8A\x83\xE2\x83\x92"},  // U+2283 SUPERSET OF + U+20D2 COMBINING LONG VERTICAL LINE OVERLAY
+    {"nsupseteq;", "\xE2\x8A\x89"},  // U+2289 NEITHER A SUPERSET OF NOR EQUAL TO
+    {"nsupseteqq;", "\xE2\xAB\x86\xCC\xB8"},  // U+2AC6 SUPERSET OF ABOVE EQUALS SIGN + U+0338 COMBINING LONG SOLIDUS OVERLAY
     {"ntgl;", "\xE2\x89\xB9"},  // U+2279 NEITHER GREATER-THAN NOR LESS-THAN
+    {"ntilde", "\xC3\xB1"},  // U+00F1 LATIN SMALL LETTER N WITH TILDE
     {"ntilde;", "\xC3\xB1"},  // U+00F1 LATIN SMALL LETTER N WITH TILDE
     {"ntlg;", "\xE2\x89\xB8"},  // U+2278 NEITHER LESS-THAN NOR GREATER-THAN
+    {"ntriangleleft;", "\xE2\x8B\xAA"},  // U+22EA NOT NORMAL SUBGROUP OF
+    {"ntrianglelefteq;", "\xE2\x8B\xAC"},  // U+22EC NOT NORMAL SUBGROUP OF OR EQUAL TO
+    {"ntriangleright;", "\xE2\x8B\xAB"},  // U+22EB DOES NOT CONTAIN AS NORMAL SUBGROUP
+    {"ntrianglerighteq;", "\xE2\x8B\xAD"},  // U+22ED DOES NOT CONTAIN AS NORMAL SUBGROUP OR EQUAL
     {"nu;", "\xCE\xBD"},  // U+03BD GREEK SMALL LETTER NU
     {"num;", "#"},  // U+0023 NUMBER SIGN
     {"numero;", "\xE2\x84\x96"},  // U+2116 NUMERO SIGN
@@ -1131,9 +1623,11 @@ constexpr HtmlEntity kRows[] = {
     {"nwarrow;", "\xE2\x86\x96"},  // U+2196 NORTH WEST ARROW
     {"nwnear;", "\xE2\xA4\xA7"},  // U+2927 NORTH WEST ARROW AND NORTH EAST ARROW
     {"oS;", "\xE2\x93\x88"},  // U+24C8 CIRCLED LATIN CAPITAL LETTER S
+    {"oacute", "\xC3\xB3"},  // U+00F3 LATIN SMALL LETTER O WITH ACUTE
     {"oacute;", "\xC3\xB3"},  // U+00F3 LATIN SMALL LETTER O WITH ACUTE
     {"oast;", "\xE2\x8A\x9B"},  // U+229B CIRCLED ASTERISK OPERATOR
     {"ocir;", "\xE2\x8A\x9A"},  // U+229A CIRCLED RING OPERATOR
+    {"ocirc", "\xC3\xB4"},  // U+00F4 LATIN SMALL LETTER O WITH CIRCUMFLEX
     {"ocirc;", "\xC3\xB4"},  // U+00F4 LATIN SMALL LETTER O WITH CIRCUMFLEX
     {"ocy;", "\xD0\xBE"},  // U+043E CYRILLIC SMALL LETTER O
     {"odash;", "\xE2\x8A\x9D"},  // U+229D CIRCLED DASH
@@ -1145,6 +1639,7 @@ constexpr HtmlEntity kRows[] = {
     {"ofcir;", "\xE2\xA6\xBF"},  // U+29BF CIRCLED BULLET
     {"ofr;", "\xF0\x9D\x94\xAC"},  // U+1D52C MATHEMATICAL FRAKTUR SMALL O
     {"ogon;", "\xCB\x9B"},  // U+02DB OGONEK
+    {"ograve", "\xC3\xB2"},  // U+00F2 LATIN SMALL LETTER O WITH GRAVE
     {"ograve;", "\xC3\xB2"},  // U+00F2 LATIN SMALL LETTER O WITH GRAVE
     {"ogt;", "\xE2\xA7\x81"},  // U+29C1 CIRCLED GREATER-THAN
     {"ohbar;", "\xE2\xA6\xB5"},  // U+29B5 CIRCLE WITH HORIZONTAL BAR
@@ -1169,21 +1664,29 @@ constexpr HtmlEntity kRows[] = {
     {"ord;", "\xE2\xA9\x9D"},  // U+2A5D LOGICAL OR WITH HORIZONTAL DASH
     {"order;", "\xE2\x84\xB4"},  // U+2134 SCRIPT SMALL O
     {"orderof;", "\xE2\x84\xB4"},  // U+2134 SCRIPT SMALL O
+    {"ordf", "\xC2\xAA"},  // U+00AA FEMININE ORDINAL INDICATOR
     {"ordf;", "\xC2\xAA"},  // U+00AA FEMININE ORDINAL INDICATOR
+    {"ordm", "\xC2\xBA"},  // U+00BA MASCULINE ORDINAL INDICATOR
     {"ordm;", "\xC2\xBA"},  // U+00BA MASCULINE ORDINAL INDICATOR
     {"origof;", "\xE2\x8A\xB6"},  // U+22B6 ORIGINAL OF
     {"oror;", "\xE2\xA9\x96"},  // U+2A56 TWO INTERSECTING LOGICAL OR
     {"orslope;", "\xE2\xA9\x97"},  // U+2A57 SLOPING LARGE OR
     {"orv;", "\xE2\xA9\x9B"},  // U+2A5B LOGICAL OR WITH MIDDLE STEM
     {"oscr;", "\xE2\x84\xB4"},  // U+2134 SCRIPT SMALL O
+    {"oslash", "\xC3\xB8"},  // U+00F8 LATIN SMALL LETTER O WITH STROKE
     {"oslash;", "\xC3\xB8"},  // U+00F8 LATIN SMALL LETTER O WITH STROKE
     {"osol;", "\xE2\x8A\x98"},  // U+2298 CIRCLED DIVISION SLASH
+    {"otilde", "\xC3\xB5"},  // U+00F5 LATIN SMALL LETTER O WITH TILDE
     {"otilde;", "\xC3\xB5"},  // U+00F5 LATIN SMALL LETTER O WITH TILDE
     {"otimes;", "\xE2\x8A\x97"},  // U+2297 CIRCLED TIMES
+    {"otimesas;", "\xE2\xA8\xB6"},  // U+2A36 CIRCLED MULTIPLICATION SIGN WITH CIRCUMFLEX ACCENT
+    {"ouml", "\xC3\xB6"},  // U+00F6 LATIN SMALL LETTER O WITH DIAERESIS
     {"ouml;", "\xC3\xB6"},  // U+00F6 LATIN SMALL LETTER O WITH DIAERESIS
     {"ovbar;", "\xE2\x8C\xBD"},  // U+233D APL FUNCTIONAL SYMBOL CIRCLE STILE
     {"par;", "\xE2\x88\xA5"},  // U+2225 PARALLEL TO
+    {"para", "\xC2\xB6"},  // U+00B6 PILCROW SIGN
     {"para;", "\xC2\xB6"},  // U+00B6 PILCROW SIGN
+    {"parallel;", "\xE2\x88\xA5"},  // U+2225 PARALLEL TO
     {"parsim;", "\xE2\xAB\xB3"},  // U+2AF3 PARALLEL WITH TILDE OPERATOR
     {"parsl;", "\xE2\xAB\xBD"},  // U+2AFD DOUBLE SOLIDUS OPERATOR
     {"part;", "\xE2\x88\x82"},  // U+2202 PARTIAL DIFFERENTIAL
@@ -1199,21 +1702,26 @@ constexpr HtmlEntity kRows[] = {
     {"phmmat;", "\xE2\x84\xB3"},  // U+2133 SCRIPT CAPITAL M
     {"phone;", "\xE2\x98\x8E"},  // U+260E BLACK TELEPHONE
     {"pi;", "\xCF\x80"},  // U+03C0 GREEK SMALL LETTER PI
+    {"pitchfork;", "\xE2\x8B\x94"},  // U+22D4 PITCHFORK
     {"piv;", "\xCF\x96"},  // U+03D6 GREEK PI SYMBOL
     {"planck;", "\xE2\x84\x8F"},  // U+210F PLANCK CONSTANT OVER TWO PI
     {"planckh;", "\xE2\x84\x8E"},  // U+210E PLANCK CONSTANT
     {"plankv;", "\xE2\x84\x8F"},  // U+210F PLANCK CONSTANT OVER TWO PI
     {"plus;", "+"},  // U+002B PLUS SIGN
+    {"plusacir;", "\xE2\xA8\xA3"},  // U+2A23 PLUS SIGN WITH CIRCUMFLEX ACCENT ABOVE
     {"plusb;", "\xE2\x8A\x9E"},  // U+229E SQUARED PLUS
     {"pluscir;", "\xE2\xA8\xA2"},  // U+2A22 PLUS SIGN WITH SMALL CIRCLE ABOVE
     {"plusdo;", "\xE2\x88\x94"},  // U+2214 DOT PLUS
     {"plusdu;", "\xE2\xA8\xA5"},  // U+2A25 PLUS SIGN WITH DOT BELOW
     {"pluse;", "\xE2\xA9\xB2"},  // U+2A72 PLUS SIGN ABOVE EQUALS SIGN
+    {"plusmn", "\xC2\xB1"},  // U+00B1 PLUS-MINUS SIGN
     {"plusmn;", "\xC2\xB1"},  // U+00B1 PLUS-MINUS SIGN
     {"plussim;", "\xE2\xA8\xA6"},  // U+2A26 PLUS SIGN WITH TILDE BELOW
     {"plustwo;", "\xE2\xA8\xA7"},  // U+2A27 PLUS SIGN WITH SUBSCRIPT TWO
     {"pm;", "\xC2\xB1"},  // U+00B1 PLUS-MINUS SIGN
+    {"pointint;", "\xE2\xA8\x95"},  // U+2A15 INTEGRAL AROUND A POINT OPERATOR
     {"popf;", "\xF0\x9D\x95\xA1"},  // U+1D561 MATHEMATICAL DOUBLE-STRUCK SMALL P
+    {"pound", "\xC2\xA3"},  // U+00A3 POUND SIGN
     {"pound;", "\xC2\xA3"},  // U+00A3 POUND SIGN
     {"pr;", "\xE2\x89\xBA"},  // U+227A PRECEDES
     {"prE;", "\xE2\xAA\xB3"},  // U+2AB3 PRECEDES ABOVE EQUALS SIGN
@@ -1221,7 +1729,12 @@ constexpr HtmlEntity kRows[] = {
     {"prcue;", "\xE2\x89\xBC"},  // U+227C PRECEDES OR EQUAL TO
     {"pre;", "\xE2\xAA\xAF"},  // U+2AAF PRECEDES ABOVE SINGLE-LINE EQUALS SIGN
     {"prec;", "\xE2\x89\xBA"},  // U+227A PRECEDES
+    {"precapprox;", "\xE2\xAA\xB7"},  // U+2AB7 PRECEDES ABOVE ALMOST EQUAL TO
+    {"preccurlyeq;", "\xE2\x89\xBC"},  // U+227C PRECEDES OR EQUAL TO
     {"preceq;", "\xE2\xAA\xAF"},  // U+2AAF PRECEDES ABOVE SINGLE-LINE EQUALS SIGN
+    {"precnapprox;", "\xE2\xAA\xB9"},  // U+2AB9 PRECEDES ABOVE NOT ALMOST EQUAL TO
+    {"precneqq;", "\xE2\xAA\xB5"},  // U+2AB5 PRECEDES ABOVE NOT EQUAL TO
+    {"precnsim;", "\xE2\x8B\xA8"},  // U+22E8 PRECEDES BUT NOT EQUIVALENT TO
     {"precsim;", "\xE2\x89\xBE"},  // U+227E PRECEDES OR EQUIVALENT TO
     {"prime;", "\xE2\x80\xB2"},  // U+2032 PRIME
     {"primes;", "\xE2\x84\x99"},  // U+2119 DOUBLE-STRUCK CAPITAL P
@@ -1229,6 +1742,9 @@ constexpr HtmlEntity kRows[] = {
     {"prnap;", "\xE2\xAA\xB9"},  // U+2AB9 PRECEDES ABOVE NOT ALMOST EQUAL TO
     {"prnsim;", "\xE2\x8B\xA8"},  // U+22E8 PRECEDES BUT NOT EQUIVALENT TO
     {"prod;", "\xE2\x88\x8F"},  // U+220F N-ARY PRODUCT
+    {"profalar;", "\xE2\x8C\xAE"},  // U+232E ALL AROUND-PROFILE
+    {"profline;", "\xE2\x8C\x92"},  // U+2312 ARC
+    {"profsurf;", "\xE2\x8C\x93"},  // U+2313 SEGMENT
     {"prop;", "\xE2\x88\x9D"},  // U+221D PROPORTIONAL TO
     {"propto;", "\xE2\x88\x9D"},  // U+221D PROPORTIONAL TO
     {"prsim;", "\xE2\x89\xBE"},  // U+227E PRECEDES OR EQUIVALENT TO
@@ -1241,9 +1757,11 @@ constexpr HtmlEntity kRows[] = {
     {"qopf;", "\xF0\x9D\x95\xA2"},  // U+1D562 MATHEMATICAL DOUBLE-STRUCK SMALL Q
     {"qprime;", "\xE2\x81\x97"},  // U+2057 QUADRUPLE PRIME
     {"qscr;", "\xF0\x9D\x93\x86"},  // U+1D4C6 MATHEMATICAL SCRIPT SMALL Q
+    {"quaternions;", "\xE2\x84\x8D"},  // U+210D DOUBLE-STRUCK CAPITAL H
     {"quatint;", "\xE2\xA8\x96"},  // U+2A16 QUATERNION INTEGRAL OPERATOR
     {"quest;", "\x3F"},  // U+003F QUESTION MARK
     {"questeq;", "\xE2\x89\x9F"},  // U+225F QUESTIONED EQUAL TO
+    {"quot", "\x22"},  // U+0022 QUOTATION MARK
     {"quot;", "\x22"},  // U+0022 QUOTATION MARK
     {"rAarr;", "\xE2\x87\x9B"},  // U+21DB RIGHTWARDS TRIPLE ARROW
     {"rArr;", "\xE2\x87\x92"},  // U+21D2 RIGHTWARDS DOUBLE ARROW
@@ -1253,10 +1771,12 @@ constexpr HtmlEntity kRows[] = {
     {"race;", "\xE2\x88\xBD\xCC\xB1"},  // U+223D REVERSED TILDE + U+0331 COMBINING MACRON BELOW
     {"racute;", "\xC5\x95"},  // U+0155 LATIN SMALL LETTER R WITH ACUTE
     {"radic;", "\xE2\x88\x9A"},  // U+221A SQUARE ROOT
+    {"raemptyv;", "\xE2\xA6\xB3"},  // U+29B3 EMPTY SET WITH RIGHT ARROW ABOVE
     {"rang;", "\xE2\x9F\xA9"},  // U+27E9 MATHEMATICAL RIGHT ANGLE BRACKET
     {"rangd;", "\xE2\xA6\x92"},  // U+2992 RIGHT ANGLE BRACKET WITH DOT
     {"range;", "\xE2\xA6\xA5"},  // U+29A5 REVERSED ANGLE WITH UNDERBAR
     {"rangle;", "\xE2\x9F\xA9"},  // U+27E9 MATHEMATICAL RIGHT ANGLE BRACKET
+    {"raquo", "\xC2\xBB"},  // U+00BB RIGHT-POINTING DOUBLE ANGLE QUOTATION MARK
     {"raquo;", "\xC2\xBB"},  // U+00BB RIGHT-POINTING DOUBLE ANGLE QUOTATION MARK
     {"rarr;", "\xE2\x86\x92"},  // U+2192 RIGHTWARDS ARROW
     {"rarrap;", "\xE2\xA5\xB5"},  // U+2975 RIGHTWARDS ARROW ABOVE ALMOST EQUAL TO
@@ -1272,6 +1792,7 @@ constexpr HtmlEntity kRows[] = {
     {"rarrw;", "\xE2\x86\x9D"},  // U+219D RIGHTWARDS WAVE ARROW
     {"ratail;", "\xE2\xA4\x9A"},  // U+291A RIGHTWARDS ARROW-TAIL
     {"ratio;", "\xE2\x88\xB6"},  // U+2236 RATIO
+    {"rationals;", "\xE2\x84\x9A"},  // U+211A DOUBLE-STRUCK CAPITAL Q
     {"rbarr;", "\xE2\xA4\x8D"},  // U+290D RIGHTWARDS DOUBLE DASH ARROW
     {"rbbrk;", "\xE2\x9D\xB3"},  // U+2773 LIGHT RIGHT TORTOISE SHELL BRACKET ORNAMENT
     {"rbrace;", "}"},  // U+007D RIGHT CURLY BRACKET
@@ -1291,8 +1812,10 @@ constexpr HtmlEntity kRows[] = {
     {"rdsh;", "\xE2\x86\xB3"},  // U+21B3 DOWNWARDS ARROW WITH TIP RIGHTWARDS
     {"real;", "\xE2\x84\x9C"},  // U+211C BLACK-LETTER CAPITAL R
     {"realine;", "\xE2\x84\x9B"},  // U+211B SCRIPT CAPITAL R
+    {"realpart;", "\xE2\x84\x9C"},  // U+211C BLACK-LETTER CAPITAL R
     {"reals;", "\xE2\x84\x9D"},  // U+211D DOUBLE-STRUCK CAPITAL R
     {"rect;", "\xE2\x96\xAD"},  // U+25AD WHITE RECTANGLE
+    {"reg", "\xC2\xAE"},  // U+00AE REGISTERED SIGN
     {"reg;", "\xC2\xAE"},  // U+00AE REGISTERED SIGN
     {"rfisht;", "\xE2\xA5\xBD"},  // U+297D RIGHT FISH TAIL
     {"rfloor;", "\xE2\x8C\x8B"},  // U+230B RIGHT FLOOR
@@ -1302,11 +1825,22 @@ constexpr HtmlEntity kRows[] = {
     {"rharul;", "\xE2\xA5\xAC"},  // U+296C RIGHTWARDS HARPOON WITH BARB UP ABOVE LONG DASH
     {"rho;", "\xCF\x81"},  // U+03C1 GREEK SMALL LETTER RHO
     {"rhov;", "\xCF\xB1"},  // U+03F1 GREEK RHO SYMBOL
+    {"rightarrow;", "\xE2\x86\x92"},  // U+2192 RIGHTWARDS ARROW
+    {"rightarrowtail;", "\xE2\x86\xA3"},  // U+21A3 RIGHTWARDS ARROW WITH TAIL
+    {"rightharpoondown;", "\xE2\x87\x81"},  // U+21C1 RIGHTWARDS HARPOON WITH BARB DOWNWARDS
+    {"rightharpoonup;", "\xE2\x87\x80"},  // U+21C0 RIGHTWARDS HARPOON WITH BARB UPWARDS
+    {"rightleftarrows;", "\xE2\x87\x84"},  // U+21C4 RIGHTWARDS ARROW OVER LEFTWARDS ARROW
+    {"rightleftharpoons;", "\xE2\x87\x8C"},  // U+21CC RIGHTWARDS HARPOON OVER LEFTWARDS HARPOON
+    {"rightrightarrows;", "\xE2\x87\x89"},  // U+21C9 RIGHTWARDS PAIRED ARROWS
+    {"rightsquigarrow;", "\xE2\x86\x9D"},  // U+219D RIGHTWARDS WAVE ARROW
+    {"rightthreetimes;", "\xE2\x8B\x8C"},  // U+22CC RIGHT SEMIDIRECT PRODUCT
     {"ring;", "\xCB\x9A"},  // U+02DA RING ABOVE
+    {"risingdotseq;", "\xE2\x89\x93"},  // U+2253 IMAGE OF OR APPROXIMATELY EQUAL TO
     {"rlarr;", "\xE2\x87\x84"},  // U+21C4 RIGHTWARDS ARROW OVER LEFTWARDS ARROW
     {"rlhar;", "\xE2\x87\x8C"},  // U+21CC RIGHTWARDS HARPOON OVER LEFTWARDS HARPOON
     {"rlm;", "\xE2\x80\x8F"},  // U+200F RIGHT-TO-LEFT MARK
     {"rmoust;", "\xE2\x8E\xB1"},  // U+23B1 UPPER RIGHT OR LOWER LEFT CURLY BRACKET SECTION
+    {"rmoustache;", "\xE2\x8E\xB1"},  // U+23B1 UPPER RIGHT OR LOWER LEFT CURLY BRACKET SECTION
     {"rnmid;", "\xE2\xAB\xAE"},  // U+2AEE DOES NOT DIVIDE WITH REVERSED NEGATION SLASH
     {"roang;", "\xE2\x9F\xAD"},  // U+27ED MATHEMATICAL RIGHT WHITE TORTOISE SHELL BRACKET
     {"roarr;", "\xE2\x87\xBE"},  // U+21FE RIGHTWARDS OPEN-HEADED ARROW
@@ -1317,6 +1851,7 @@ constexpr HtmlEntity kRows[] = {
     {"rotimes;", "\xE2\xA8\xB5"},  // U+2A35 MULTIPLICATION SIGN IN RIGHT HALF CIRCLE
     {"rpar;", ")"},  // U+0029 RIGHT PARENTHESIS
     {"rpargt;", "\xE2\xA6\x94"},  // U+2994 RIGHT ARC GREATER-THAN BRACKET
+    {"rppolint;", "\xE2\xA8\x92"},  // U+2A12 LINE INTEGRATION WITH RECTANGULAR PATH AROUND POLE
     {"rrarr;", "\xE2\x87\x89"},  // U+21C9 RIGHTWARDS PAIRED ARROWS
     {"rsaquo;", "\xE2\x80\xBA"},  // U+203A SINGLE RIGHT-POINTING ANGLE QUOTATION MARK
     {"rscr;", "\xF0\x9D\x93\x87"},  // U+1D4C7 MATHEMATICAL SCRIPT SMALL R
@@ -1329,6 +1864,7 @@ constexpr HtmlEntity kRows[] = {
     {"rtri;", "\xE2\x96\xB9"},  // U+25B9 WHITE RIGHT-POINTING SMALL TRIANGLE
     {"rtrie;", "\xE2\x8A\xB5"},  // U+22B5 CONTAINS AS NORMAL SUBGROUP OR EQUAL TO
     {"rtrif;", "\xE2\x96\xB8"},  // U+25B8 BLACK RIGHT-POINTING SMALL TRIANGLE
+    {"rtriltri;", "\xE2\xA7\x8E"},  // U+29CE RIGHT TRIANGLE ABOVE LEFT TRIANGLE
     {"ruluhar;", "\xE2\xA5\xA8"},  // U+2968 RIGHTWARDS HARPOON WITH BARB UP ABOVE LEFTWARDS HARPOON WITH BARB UP
     {"rx;", "\xE2\x84\x9E"},  // U+211E PRESCRIPTION TAKE
     {"sacute;", "\xC5\x9B"},  // U+015B LATIN SMALL LETTER S WITH ACUTE
@@ -1344,6 +1880,7 @@ constexpr HtmlEntity kRows[] = {
     {"scnE;", "\xE2\xAA\xB6"},  // U+2AB6 SUCCEEDS ABOVE NOT EQUAL TO
     {"scnap;", "\xE2\xAA\xBA"},  // U+2ABA SUCCEEDS ABOVE NOT ALMOST EQUAL TO
     {"scnsim;", "\xE2\x8B\xA9"},  // U+22E9 SUCCEEDS BUT NOT EQUIVALENT TO
+    {"scpolint;", "\xE2\xA8\x93"},  // U+2A13 LINE INTEGRATION WITH SEMICIRCULAR PATH AROUND POLE
     {"scsim;", "\xE2\x89\xBF"},  // U+227F SUCCEEDS OR EQUIVALENT TO
     {"scy;", "\xD1\x81"},  // U+0441 CYRILLIC SMALL LETTER ES
     {"sdot;", "\xE2\x8B\x85"},  // U+22C5 DOT OPERATOR
@@ -1353,9 +1890,11 @@ constexpr HtmlEntity kRows[] = {
     {"searhk;", "\xE2\xA4\xA5"},  // U+2925 SOUTH EAST ARROW WITH HOOK
     {"searr;", "\xE2\x86\x98"},  // U+2198 SOUTH EAST ARROW
     {"searrow;", "\xE2\x86\x98"},  // U+2198 SOUTH EAST ARROW
+    {"sect", "\xC2\xA7"},  // U+00A7 SECTION SIGN
     {"sect;", "\xC2\xA7"},  // U+00A7 SECTION SIGN
     {"semi;", ";"},  // U+003B SEMICOLON
     {"seswar;", "\xE2\xA4\xA9"},  // U+2929 SOUTH EAST ARROW AND SOUTH WEST ARROW
+    {"setminus;", "\xE2\x88\x96"},  // U+2216 SET MINUS
     {"setmn;", "\xE2\x88\x96"},  // U+2216 SET MINUS
     {"sext;", "\xE2\x9C\xB6"},  // U+2736 SIX POINTED BLACK STAR
     {"sfr;", "\xF0\x9D\x94\xB0"},  // U+1D530 MATHEMATICAL FRAKTUR SMALL S
@@ -1363,6 +1902,9 @@ constexpr HtmlEntity kRows[] = {
     {"sharp;", "\xE2\x99\xAF"},  // U+266F MUSIC SHARP SIGN
     {"shchcy;", "\xD1\x89"},  // U+0449 CYRILLIC SMALL LETTER SHCHA
     {"shcy;", "\xD1\x88"},  // U+0448 CYRILLIC SMALL LETTER SHA
+    {"shortmid;", "\xE2\x88\xA3"},  // U+2223 DIVIDES
+    {"shortparallel;", "\xE2\x88\xA5"},  // U+2225 PARALLEL TO
+    {"shy", "\xC2\xAD"},  // U+00AD SOFT HYPHEN
     {"shy;", "\xC2\xAD"},  // U+00AD SOFT HYPHEN
     {"sigma;", "\xCF\x83"},  // U+03C3 GREEK SMALL LETTER SIGMA
     {"sigmaf;", "\xCF\x82"},  // U+03C2 GREEK SMALL LETTER FINAL SIGMA
@@ -1379,7 +1921,9 @@ constexpr HtmlEntity kRows[] = {
     {"simplus;", "\xE2\xA8\xA4"},  // U+2A24 PLUS SIGN WITH TILDE ABOVE
     {"simrarr;", "\xE2\xA5\xB2"},  // U+2972 TILDE OPERATOR ABOVE RIGHTWARDS ARROW
     {"slarr;", "\xE2\x86\x90"},  // U+2190 LEFTWARDS ARROW
+    {"smallsetminus;", "\xE2\x88\x96"},  // U+2216 SET MINUS
     {"smashp;", "\xE2\xA8\xB3"},  // U+2A33 SMASH PRODUCT
+    {"smeparsl;", "\xE2\xA7\xA4"},  // U+29E4 EQUALS SIGN AND SLANTED PARALLEL WITH TILDE ABOVE
     {"smid;", "\xE2\x88\xA3"},  // U+2223 DIVIDES
     {"smile;", "\xE2\x8C\xA3"},  // U+2323 SMILE
     {"smt;", "\xE2\xAA\xAA"},  // U+2AAA SMALLER THAN
@@ -1391,6 +1935,7 @@ constexpr HtmlEntity kRows[] = {
     {"solbar;", "\xE2\x8C\xBF"},  // U+233F APL FUNCTIONAL SYMBOL SLASH BAR
     {"sopf;", "\xF0\x9D\x95\xA4"},  // U+1D564 MATHEMATICAL DOUBLE-STRUCK SMALL S
     {"spades;", "\xE2\x99\xA0"},  // U+2660 BLACK SPADE SUIT
+    {"spadesuit;", "\xE2\x99\xA0"},  // U+2660 BLACK SPADE SUIT
     {"spar;", "\xE2\x88\xA5"},  // U+2225 PARALLEL TO
     {"sqcap;", "\xE2\x8A\x93"},  // U+2293 SQUARE CAP
     {"sqcaps;", "\xE2\x8A\x93\xEF\xB8\x80"},  // U+2293 SQUARE CAP + U+FE00 VARIATION SELECTOR-1
@@ -1398,8 +1943,12 @@ constexpr HtmlEntity kRows[] = {
     {"sqcups;", "\xE2\x8A\x94\xEF\xB8\x80"},  // U+2294 SQUARE CUP + U+FE00 VARIATION SELECTOR-1
     {"sqsub;", "\xE2\x8A\x8F"},  // U+228F SQUARE IMAGE OF
     {"sqsube;", "\xE2\x8A\x91"},  // U+2291 SQUARE IMAGE OF OR EQUAL TO
+    {"sqsubset;", "\xE2\x8A\x8F"},  // U+228F SQUARE IMAGE OF
+    {"sqsubseteq;", "\xE2\x8A\x91"},  // U+2291 SQUARE IMAGE OF OR EQUAL TO
     {"sqsup;", "\xE2\x8A\x90"},  // U+2290 SQUARE ORIGINAL OF
     {"sqsupe;", "\xE2\x8A\x92"},  // U+2292 SQUARE ORIGINAL OF OR EQUAL TO
+    {"sqsupset;", "\xE2\x8A\x90"},  // U+2290 SQUARE ORIGINAL OF
+    {"sqsupseteq;", "\xE2\x8A\x92"},  // U+2292 SQUARE ORIGINAL OF OR EQUAL TO
     {"squ;", "\xE2\x96\xA1"},  // U+25A1 WHITE SQUARE
     {"square;", "\xE2\x96\xA1"},  // U+25A1 WHITE SQUARE
     {"squarf;", "\xE2\x96\xAA"},  // U+25AA BLACK SMALL SQUARE
@@ -1411,6 +1960,8 @@ constexpr HtmlEntity kRows[] = {
     {"sstarf;", "\xE2\x8B\x86"},  // U+22C6 STAR OPERATOR
     {"star;", "\xE2\x98\x86"},  // U+2606 WHITE STAR
     {"starf;", "\xE2\x98\x85"},  // U+2605 BLACK STAR
+    {"straightepsilon;", "\xCF\xB5"},  // U+03F5 GREEK LUNATE EPSILON SYMBOL
+    {"straightphi;", "\xCF\x95"},  // U+03D5 GREEK PHI SYMBOL
     {"strns;", "\xC2\xAF"},  // U+00AF MACRON
     {"sub;", "\xE2\x8A\x82"},  // U+2282 SUBSET OF
     {"subE;", "\xE2\xAB\x85"},  // U+2AC5 SUBSET OF ABOVE EQUALS SIGN
@@ -1423,16 +1974,28 @@ constexpr HtmlEntity kRows[] = {
     {"subplus;", "\xE2\xAA\xBF"},  // U+2ABF SUBSET WITH PLUS SIGN BELOW
     {"subrarr;", "\xE2\xA5\xB9"},  // U+2979 SUBSET ABOVE RIGHTWARDS ARROW
     {"subset;", "\xE2\x8A\x82"},  // U+2282 SUBSET OF
+    {"subseteq;", "\xE2\x8A\x86"},  // U+2286 SUBSET OF OR EQUAL TO
+    {"subseteqq;", "\xE2\xAB\x85"},  // U+2AC5 SUBSET OF ABOVE EQUALS SIGN
+    {"subsetneq;", "\xE2\x8A\x8A"},  // U+228A SUBSET OF WITH NOT EQUAL TO
+    {"subsetneqq;", "\xE2\xAB\x8B"},  // U+2ACB SUBSET OF ABOVE NOT EQUAL TO
     {"subsim;", "\xE2\xAB\x87"},  // U+2AC7 SUBSET OF ABOVE TILDE OPERATOR
     {"subsub;", "\xE2\xAB\x95"},  // U+2AD5 SUBSET ABOVE SUBSET
     {"subsup;", "\xE2\xAB\x93"},  // U+2AD3 SUBSET ABOVE SUPERSET
     {"succ;", "\xE2\x89\xBB"},  // U+227B SUCCEEDS
+    {"succapprox;", "\xE2\xAA\xB8"},  // U+2AB8 SUCCEEDS ABOVE ALMOST EQUAL TO
+    {"succcurlyeq;", "\xE2\x89\xBD"},  // U+227D SUCCEEDS OR EQUAL TO
     {"succeq;", "\xE2\xAA\xB0"},  // U+2AB0 SUCCEEDS ABOVE SINGLE-LINE EQUALS SIGN
+    {"succnapprox;", "\xE2\xAA\xBA"},  // U+2ABA SUCCEEDS ABOVE NOT ALMOST EQUAL TO
+    {"succneqq;", "\xE2\xAA\xB6"},  // U+2AB6 SUCCEEDS ABOVE NOT EQUAL TO
+    {"succnsim;", "\xE2\x8B\xA9"},  // U+22E9 SUCCEEDS BUT NOT EQUIVALENT TO
     {"succsim;", "\xE2\x89\xBF"},  // U+227F SUCCEEDS OR EQUIVALENT TO
     {"sum;", "\xE2\x88\x91"},  // U+2211 N-ARY SUMMATION
     {"sung;", "\xE2\x99\xAA"},  // U+266A EIGHTH NOTE
+    {"sup1", "\xC2\xB9"},  // U+00B9 SUPERSCRIPT ONE
     {"sup1;", "\xC2\xB9"},  // U+00B9 SUPERSCRIPT ONE
+    {"sup2", "\xC2\xB2"},  // U+00B2 SUPERSCRIPT TWO
     {"sup2;", "\xC2\xB2"},  // U+00B2 SUPERSCRIPT TWO
+    {"sup3", "\xC2\xB3"},  // U+00B3 SUPERSCRIPT THREE
     {"sup3;", "\xC2\xB3"},  // U+00B3 SUPERSCRIPT THREE
     {"sup;", "\xE2\x8A\x83"},  // U+2283 SUPERSET OF
     {"supE;", "\xE2\xAB\x86"},  // U+2AC6 SUPERSET OF ABOVE EQUALS SIGN
@@ -1448,6 +2011,10 @@ constexpr HtmlEntity kRows[] = {
     {"supne;", "\xE2\x8A\x8B"},  // U+228B SUPERSET OF WITH NOT EQUAL TO
     {"supplus;", "\xE2\xAB\x80"},  // U+2AC0 SUPERSET WITH PLUS SIGN BELOW
     {"supset;", "\xE2\x8A\x83"},  // U+2283 SUPERSET OF
+    {"supseteq;", "\xE2\x8A\x87"},  // U+2287 SUPERSET OF OR EQUAL TO
+    {"supseteqq;", "\xE2\xAB\x86"},  // U+2AC6 SUPERSET OF ABOVE EQUALS SIGN
+    {"supsetneq;", "\xE2\x8A\x8B"},  // U+228B SUPERSET OF WITH NOT EQUAL TO
+    {"supsetneqq;", "\xE2\xAB\x8C"},  // U+2ACC SUPERSET OF ABOVE NOT EQUAL TO
     {"supsim;", "\xE2\xAB\x88"},  // U+2AC8 SUPERSET OF ABOVE TILDE OPERATOR
     {"supsub;", "\xE2\xAB\x94"},  // U+2AD4 SUPERSET ABOVE SUBSET
     {"supsup;", "\xE2\xAB\x96"},  // U+2AD6 SUPERSET ABOVE SUPERSET
@@ -1456,6 +2023,7 @@ constexpr HtmlEntity kRows[] = {
     {"swarr;", "\xE2\x86\x99"},  // U+2199 SOUTH WEST ARROW
     {"swarrow;", "\xE2\x86\x99"},  // U+2199 SOUTH WEST ARROW
     {"swnwar;", "\xE2\xA4\xAA"},  // U+292A SOUTH WEST ARROW AND NORTH WEST ARROW
+    {"szlig", "\xC3\x9F"},  // U+00DF LATIN SMALL LETTER SHARP S
     {"szlig;", "\xC3\x9F"},  // U+00DF LATIN SMALL LETTER SHARP S
     {"target;", "\xE2\x8C\x96"},  // U+2316 POSITION INDICATOR
     {"tau;", "\xCF\x84"},  // U+03C4 GREEK SMALL LETTER TAU
@@ -1467,15 +2035,22 @@ constexpr HtmlEntity kRows[] = {
     {"telrec;", "\xE2\x8C\x95"},  // U+2315 TELEPHONE RECORDER
     {"tfr;", "\xF0\x9D\x94\xB1"},  // U+1D531 MATHEMATICAL FRAKTUR SMALL T
     {"there4;", "\xE2\x88\xB4"},  // U+2234 THEREFORE
+    {"therefore;", "\xE2\x88\xB4"},  // U+2234 THEREFORE
     {"theta;", "\xCE\xB8"},  // U+03B8 GREEK SMALL LETTER THETA
+    {"thetasym;", "\xCF\x91"},  // U+03D1 GREEK THETA SYMBOL
     {"thetav;", "\xCF\x91"},  // U+03D1 GREEK THETA SYMBOL
+    {"thickapprox;", "\xE2\x89\x88"},  // U+2248 ALMOST EQUAL TO
+    {"thicksim;", "\xE2\x88\xBC"},  // U+223C TILDE OPERATOR
     {"thinsp;", "\xE2\x80\x89"},  // U+2009 THIN SPACE
     {"thkap;", "\xE2\x89\x88"},  // U+2248 ALMOST EQUAL TO
     {"thksim;", "\xE2\x88\xBC"},  // U+223C TILDE OPERATOR
+    {"thorn", "\xC3\xBE"},  // U+00FE LATIN SMALL LETTER THORN
     {"thorn;", "\xC3\xBE"},  // U+00FE LATIN SMALL LETTER THORN
     {"tilde;", "\xCB\x9C"},  // U+02DC SMALL TILDE
+    {"times", "\xC3\x97"},  // U+00D7 MULTIPLICATION SIGN
     {"times;", "\xC3\x97"},  // U+00D7 MULTIPLICATION SIGN
     {"timesb;", "\xE2\x8A\xA0"},  // U+22A0 SQUARED TIMES
+    {"timesbar;", "\xE2\xA8\xB1"},  // U+2A31 MULTIPLICATION SIGN WITH UNDERBAR
     {"timesd;", "\xE2\xA8\xB0"},  // U+2A30 MULTIPLICATION SIGN WITH DOT ABOVE
     {"tint;", "\xE2\x88\xAD"},  // U+222D TRIPLE INTEGRAL
     {"toea;", "\xE2\xA4\xA8"},  // U+2928 NORTH EAST ARROW AND SOUTH EAST ARROW
@@ -1487,22 +2062,35 @@ constexpr HtmlEntity kRows[] = {
     {"tosa;", "\xE2\xA4\xA9"},  // U+2929 SOUTH EAST ARROW AND SOUTH WEST ARROW
     {"tprime;", "\xE2\x80\xB4"},  // U+2034 TRIPLE PRIME
     {"trade;", "\xE2\x84\xA2"},  // U+2122 TRADE MARK SIGN
+    {"triangle;", "\xE2\x96\xB5"},  // U+25B5 WHITE UP-POINTING SMALL TRIANGLE
+    {"triangledown;", "\xE2\x96\xBF"},  // U+25BF WHITE DOWN-POINTING SMALL TRIANGLE
+    {"triangleleft;", "\xE2\x97\x83"},  // U+25C3 WHITE LEFT-POINTING SMALL TRIANGLE
+    {"trianglelefteq;", "\xE2\x8A\xB4"},  // U+22B4 NORMAL SUBGROUP OF OR EQUAL TO
+    {"triangleq;", "\xE2\x89\x9C"},  // U+225C DELTA EQUAL TO
+    {"triangleright;", "\xE2\x96\xB9"},  // U+25B9 WHITE RIGHT-POINTING SMALL TRIANGLE
+    {"trianglerighteq;", "\xE2\x8A\xB5"},  // U+22B5 CONTAINS AS NORMAL SUBGROUP OR EQUAL TO
     {"tridot;", "\xE2\x97\xAC"},  // U+25EC WHITE UP-POINTING TRIANGLE WITH DOT
     {"trie;", "\xE2\x89\x9C"},  // U+225C DELTA EQUAL TO
+    {"triminus;", "\xE2\xA8\xBA"},  // U+2A3A MINUS SIGN IN TRIANGLE
     {"triplus;", "\xE2\xA8\xB9"},  // U+2A39 PLUS SIGN IN TRIANGLE
     {"trisb;", "\xE2\xA7\x8D"},  // U+29CD TRIANGLE WITH SERIFS AT BOTTOM
     {"tritime;", "\xE2\xA8\xBB"},  // U+2A3B MULTIPLICATION SIGN IN TRIANGLE
+    {"trpezium;", "\xE2\x8F\xA2"},  // U+23E2 WHITE TRAPEZIUM
     {"tscr;", "\xF0\x9D\x93\x89"},  // U+1D4C9 MATHEMATICAL SCRIPT SMALL T
     {"tscy;", "\xD1\x86"},  // U+0446 CYRILLIC SMALL LETTER TSE
     {"tshcy;", "\xD1\x9B"},  // U+045B CYRILLIC SMALL LETTER TSHE
     {"tstrok;", "\xC5\xA7"},  // U+0167 LATIN SMALL LETTER T WITH STROKE
     {"twixt;", "\xE2\x89\xAC"},  // U+226C BETWEEN
+    {"twoheadleftarrow;", "\xE2\x86\x9E"},  // U+219E LEFTWARDS TWO HEADED ARROW
+    {"twoheadrightarrow;", "\xE2\x86\xA0"},  // U+21A0 RIGHTWARDS TWO HEADED ARROW
     {"uArr;", "\xE2\x87\x91"},  // U+21D1 UPWARDS DOUBLE ARROW
     {"uHar;", "\xE2\xA5\xA3"},  // U+2963 UPWARDS HARPOON WITH BARB LEFT BESIDE UPWARDS HARPOON WITH BARB RIGHT
+    {"uacute", "\xC3\xBA"},  // U+00FA LATIN SMALL LETTER U WITH ACUTE
     {"uacute;", "\xC3\xBA"},  // U+00FA LATIN SMALL LETTER U WITH ACUTE
     {"uarr;", "\xE2\x86\x91"},  // U+2191 UPWARDS ARROW
     {"ubrcy;", "\xD1\x9E"},  // U+045E CYRILLIC SMALL LETTER SHORT U
     {"ubreve;", "\xC5\xAD"},  // U+016D LATIN SMALL LETTER U WITH BREVE
+    {"ucirc", "\xC3\xBB"},  // U+00FB LATIN SMALL LETTER U WITH CIRCUMFLEX
     {"ucirc;", "\xC3\xBB"},  // U+00FB LATIN SMALL LETTER U WITH CIRCUMFLEX
     {"ucy;", "\xD1\x83"},  // U+0443 CYRILLIC SMALL LETTER U
     {"udarr;", "\xE2\x87\x85"},  // U+21C5 UPWARDS ARROW LEFTWARDS OF DOWNWARDS ARROW
@@ -1510,23 +2098,31 @@ constexpr HtmlEntity kRows[] = {
     {"udhar;", "\xE2\xA5\xAE"},  // U+296E UPWARDS HARPOON WITH BARB LEFT BESIDE DOWNWARDS HARPOON WITH BARB RIGHT
     {"ufisht;", "\xE2\xA5\xBE"},  // U+297E UP FISH TAIL
     {"ufr;", "\xF0\x9D\x94\xB2"},  // U+1D532 MATHEMATICAL FRAKTUR SMALL U
+    {"ugrave", "\xC3\xB9"},  // U+00F9 LATIN SMALL LETTER U WITH GRAVE
     {"ugrave;", "\xC3\xB9"},  // U+00F9 LATIN SMALL LETTER U WITH GRAVE
     {"uharl;", "\xE2\x86\xBF"},  // U+21BF UPWARDS HARPOON WITH BARB LEFTWARDS
     {"uharr;", "\xE2\x86\xBE"},  // U+21BE UPWARDS HARPOON WITH BARB RIGHTWARDS
     {"uhblk;", "\xE2\x96\x80"},  // U+2580 UPPER HALF BLOCK
     {"ulcorn;", "\xE2\x8C\x9C"},  // U+231C TOP LEFT CORNER
+    {"ulcorner;", "\xE2\x8C\x9C"},  // U+231C TOP LEFT CORNER
     {"ulcrop;", "\xE2\x8C\x8F"},  // U+230F TOP LEFT CROP
     {"ultri;", "\xE2\x97\xB8"},  // U+25F8 UPPER LEFT TRIANGLE
     {"umacr;", "\xC5\xAB"},  // U+016B LATIN SMALL LETTER U WITH MACRON
+    {"uml", "\xC2\xA8"},  // U+00A8 DIAERESIS
     {"uml;", "\xC2\xA8"},  // U+00A8 DIAERESIS
     {"uogon;", "\xC5\xB3"},  // U+0173 LATIN SMALL LETTER U WITH OGONEK
     {"uopf;", "\xF0\x9D\x95\xA6"},  // U+1D566 MATHEMATICAL DOUBLE-STRUCK SMALL U
     {"uparrow;", "\xE2\x86\x91"},  // U+2191 UPWARDS ARROW
+    {"updownarrow;", "\xE2\x86\x95"},  // U+2195 UP DOWN ARROW
+    {"upharpoonleft;", "\xE2\x86\xBF"},  // U+21BF UPWARDS HARPOON WITH BARB LEFTWARDS
+    {"upharpoonright;", "\xE2\x86\xBE"},  // U+21BE UPWARDS HARPOON WITH BARB RIGHTWARDS
     {"uplus;", "\xE2\x8A\x8E"},  // U+228E MULTISET UNION
     {"upsi;", "\xCF\x85"},  // U+03C5 GREEK SMALL LETTER UPSILON
     {"upsih;", "\xCF\x92"},  // U+03D2 GREEK UPSILON WITH HOOK SYMBOL
     {"upsilon;", "\xCF\x85"},  // U+03C5 GREEK SMALL LETTER UPSILON
+    {"upuparrows;", "\xE2\x87\x88"},  // U+21C8 UPWARDS PAIRED ARROWS
     {"urcorn;", "\xE2\x8C\x9D"},  // U+231D TOP RIGHT CORNER
+    {"urcorner;", "\xE2\x8C\x9D"},  // U+231D TOP RIGHT CORNER
     {"urcrop;", "\xE2\x8C\x8E"},  // U+230E TOP RIGHT CROP
     {"uring;", "\xC5\xAF"},  // U+016F LATIN SMALL LETTER U WITH RING ABOVE
     {"urtri;", "\xE2\x97\xB9"},  // U+25F9 UPPER RIGHT TRIANGLE
@@ -1536,6 +2132,7 @@ constexpr HtmlEntity kRows[] = {
     {"utri;", "\xE2\x96\xB5"},  // U+25B5 WHITE UP-POINTING SMALL TRIANGLE
     {"utrif;", "\xE2\x96\xB4"},  // U+25B4 BLACK UP-POINTING SMALL TRIANGLE
     {"uuarr;", "\xE2\x87\x88"},  // U+21C8 UPWARDS PAIRED ARROWS
+    {"uuml", "\xC3\xBC"},  // U+00FC LATIN SMALL LETTER U WITH DIAERESIS
     {"uuml;", "\xC3\xBC"},  // U+00FC LATIN SMALL LETTER U WITH DIAERESIS
     {"uwangle;", "\xE2\xA6\xA7"},  // U+29A7 OBLIQUE ANGLE OPENING DOWN
     {"vArr;", "\xE2\x87\x95"},  // U+21D5 UP DOWN DOUBLE ARROW
@@ -1543,10 +2140,22 @@ constexpr HtmlEntity kRows[] = {
     {"vBarv;", "\xE2\xAB\xA9"},  // U+2AE9 SHORT UP TACK ABOVE SHORT DOWN TACK
     {"vDash;", "\xE2\x8A\xA8"},  // U+22A8 TRUE
     {"vangrt;", "\xE2\xA6\x9C"},  // U+299C RIGHT ANGLE VARIANT WITH SQUARE
+    {"varepsilon;", "\xCF\xB5"},  // U+03F5 GREEK LUNATE EPSILON SYMBOL
+    {"varkappa;", "\xCF\xB0"},  // U+03F0 GREEK KAPPA SYMBOL
+    {"varnothing;", "\xE2\x88\x85"},  // U+2205 EMPTY SET
     {"varphi;", "\xCF\x95"},  // U+03D5 GREEK PHI SYMBOL
     {"varpi;", "\xCF\x96"},  // U+03D6 GREEK PI SYMBOL
+    {"varpropto;", "\xE2\x88\x9D"},  // U+221D PROPORTIONAL TO
     {"varr;", "\xE2\x86\x95"},  // U+2195 UP DOWN ARROW
     {"varrho;", "\xCF\xB1"},  // U+03F1 GREEK RHO SYMBOL
+    {"varsigma;", "\xCF\x82"},  // U+03C2 GREEK SMALL LETTER FINAL SIGMA
+    {"varsubsetneq;", "\xE2\x8A\x8A\xEF\xB8\x80"},  // U+228A SUBSET OF WITH NOT EQUAL TO + U+FE00 VARIATION SELECTOR-1
+    {"varsubsetneqq;", "\xE2\xAB\x8B\xEF\xB8\x80"},  // U+2ACB SUBSET OF ABOVE NOT EQUAL TO + U+FE00 VARIATION SELECTOR-1
+    {"varsupsetneq;", "\xE2\x8A\x8B\xEF\xB8\x80"},  // U+228B SUPERSET OF WITH NOT EQUAL TO + U+FE00 VARIATION SELECTOR-1
+    {"varsupsetneqq;", "\xE2\xAB\x8C\xEF\xB8\x80"},  // U+2ACC SUPERSET OF ABOVE NOT EQUAL TO + U+FE00 VARIATION SELECTOR-1
+    {"vartheta;", "\xCF\x91"},  // U+03D1 GREEK THETA SYMBOL
+    {"vartriangleleft;", "\xE2\x8A\xB2"},  // U+22B2 NORMAL SUBGROUP OF
+    {"vartriangleright;", "\xE2\x8A\xB3"},  // U+22B3 CONTAINS AS NORMAL SUBGROUP
     {"vcy;", "\xD0\xB2"},  // U+0432 CYRILLIC SMALL LETTER VE
     {"vdash;", "\xE2\x8A\xA2"},  // U+22A2 RIGHT TACK
     {"vee;", "\xE2\x88\xA8"},  // U+2228 LOGICAL OR
@@ -1603,16 +2212,19 @@ constexpr HtmlEntity kRows[] = {
     {"xutri;", "\xE2\x96\xB3"},  // U+25B3 WHITE UP-POINTING TRIANGLE
     {"xvee;", "\xE2\x8B\x81"},  // U+22C1 N-ARY LOGICAL OR
     {"xwedge;", "\xE2\x8B\x80"},  // U+22C0 N-ARY LOGICAL AND
+    {"yacute", "\xC3\xBD"},  // U+00FD LATIN SMALL LETTER Y WITH ACUTE
     {"yacute;", "\xC3\xBD"},  // U+00FD LATIN SMALL LETTER Y WITH ACUTE
     {"yacy;", "\xD1\x8F"},  // U+044F CYRILLIC SMALL LETTER YA
     {"ycirc;", "\xC5\xB7"},  // U+0177 LATIN SMALL LETTER Y WITH CIRCUMFLEX
     {"ycy;", "\xD1\x8B"},  // U+044B CYRILLIC SMALL LETTER YERU
+    {"yen", "\xC2\xA5"},  // U+00A5 YEN SIGN
     {"yen;", "\xC2\xA5"},  // U+00A5 YEN SIGN
     {"yfr;", "\xF0\x9D\x94\xB6"},  // U+1D536 MATHEMATICAL FRAKTUR SMALL Y
     {"yicy;", "\xD1\x97"},  // U+0457 CYRILLIC SMALL LETTER YI
     {"yopf;", "\xF0\x9D\x95\xAA"},  // U+1D56A MATHEMATICAL DOUBLE-STRUCK SMALL Y
     {"yscr;", "\xF0\x9D\x93\x8E"},  // U+1D4CE MATHEMATICAL SCRIPT SMALL Y
     {"yucy;", "\xD1\x8E"},  // U+044E CYRILLIC SMALL LETTER YU
+    {"yuml", "\xC3\xBF"},  // U+00FF LATIN SMALL LETTER Y WITH DIAERESIS
     {"yuml;", "\xC3\xBF"},  // U+00FF LATIN SMALL LETTER Y WITH DIAERESIS
     {"zacute;", "\xC5\xBA"},  // U+017A LATIN SMALL LETTER Z WITH ACUTE
     {"zcaron;", "\xC5\xBE"},  // U+017E LATIN SMALL LETTER Z WITH CARON
