@@ -165,16 +165,27 @@ TEST(LibraryTest, CInterfaceSaysEnomemWhenItCannotCopyThePage) {
   EXPECT_EQ(size, 0u);
 }
 
+// A page of distinct numeric references, each one of its own: the
+// Windows-1252 reading files every "&" in an index that takes storage of its
+// own (the UTF-8 reading works in the page's storage and needs none).
+std::string indexedPage() {
+  std::string page = "<p>";
+  for (int number = 0; page.size() < (std::size_t{4} << 20); ++number) {
+    page += "&#" + std::to_string(1000000 + number).substr(1) + ";";
+  }
+  return page;
+}
+
 // The engine's own storage cannot be had: std::bad_alloc from the C++
 // interface and ENOMEM from the C one (whose copy of the page is had), never
 // an empty text that looks like a result.
 TEST(LibraryTest, FailedAllocationInTheEngineIsNoResult) {
-  std::string page = largePage();
+  std::string page = indexedPage();
   const std::string same = page;
   bool thrown = false;
   failLargeAllocations(0);
   try {
-    unmarkify::stripMarkup(std::move(page));
+    unmarkify::stripMarkup(std::move(page), unmarkify::Encoding::windows1252);
   } catch (const std::bad_alloc&) {
     thrown = true;
   }
@@ -184,7 +195,7 @@ TEST(LibraryTest, FailedAllocationInTheEngineIsNoResult) {
   char* text = reinterpret_cast<char*>(1);
   std::size_t size = 1;
   failLargeAllocations(1);
-  const int status = unmarkify_strip_markup(same.data(), same.size(), UNMARKIFY_AUTO, &text, &size);
+  const int status = unmarkify_strip_markup(same.data(), same.size(), UNMARKIFY_WINDOWS_1252, &text, &size);
   allowEveryAllocation();
   EXPECT_EQ(status, ENOMEM);
   EXPECT_EQ(static_cast<void*>(text), nullptr);
