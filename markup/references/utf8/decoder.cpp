@@ -7,6 +7,7 @@
 
 #include "markup/references/utf8/named_reference.hpp"
 #include "markup/references/utf8/numeric_reference.hpp"
+#include "text/find_byte.hpp"
 #include "text/utf8.hpp"
 
 namespace markup {
@@ -24,8 +25,8 @@ void decodeHtmlReferences(std::string& text) {
   std::size_t write = 0;
   std::size_t read = 0;
   while (read < size) {
-    const void* hit = std::memchr(data + read, '&', size - read);
-    const std::size_t ampersand = hit == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+    const std::size_t found = text::findByteFrom(std::string_view(data, size), '&', read);
+    const std::size_t ampersand = found == std::string_view::npos ? size : found;
     if (write != read) std::memmove(data + write, data + read, ampersand - read);
     write += ampersand - read;
     read = ampersand;
