@@ -52,7 +52,9 @@ TEST(StartUpTest, TakesTheTailInstanceAndPlatformFacts) {
   const std::string tail = frontend::win32::commandTailOf(GetCommandLineA());
   const auto names = frontend::givenNames();
   ASSERT_EQ(names.has_value(), !tail.empty());
-  if (names) EXPECT_EQ(*names, frontend::quotedNames(text::toUpper(tail)));
+  if (names) {
+    EXPECT_EQ(*names, frontend::quotedNames(text::toUpper(tail)));
+  }
   EXPECT_EQ(frontend::win32::moduleInstance(), GetModuleHandleA(nullptr));
   EXPECT_EQ(frontend::directorySeparator(), '\\');
 }
