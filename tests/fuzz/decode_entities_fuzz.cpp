@@ -2,7 +2,7 @@
 // Windows-1252 and as the model of HTML's reading in UTF-8; the Windows-1252
 // decoder with every "&" filed in its index from the first reference on,
 // which the default keeps for texts with more references; and both ways of
-// starting with made-up values up to the longest allowed, which insert bytes.
+// starting with made-up values that make references and join bytes.
 // UTF-8 input stays UTF-8. A short input
 // is also decoded repeated to a few kilobytes, so that the index grows past
 // a few leaves and copies of one reference lie far apart.
@@ -43,12 +43,12 @@ void compare(const std::string& input) {
   compare(input, markup::Encoding::windows1252);
   compare(input, markup::Encoding::utf8);
 
-  std::string longer = input;
-  reference::decodeReferences(longer, reference::mixedLongValue);
+  std::string madeUp = input;
+  reference::decodeReferences(madeUp, reference::mixedValue);
   for (const markup::Start start : {markup::Start::byWork, markup::Start::filing}) {
-    std::string grown = input;
-    markup::decodeReferences(grown, reference::mixedLongValue, start);
-    fuzz::expectEqual("long made-up values give what the reference gives", input, longer, grown);
+    std::string decoded = input;
+    markup::decodeReferences(decoded, reference::mixedValue, start);
+    fuzz::expectEqual("made-up values give what the reference gives", input, madeUp, decoded);
   }
 }
 

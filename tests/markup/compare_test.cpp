@@ -42,10 +42,10 @@ const std::vector<Pair>& pairs() {
        decoding(reference::decodeEntities, Encoding::windows1252)},
       {"decodeEntities in UTF-8", decoding(markup::decodeEntities, Encoding::utf8),
        decoding(reference::decodeEntities, Encoding::utf8)},
-      // Values up to the longest allowed, so that replacements insert bytes.
-      {"decodeReferences, long made-up values",
-       inPlace([](std::string& text) { markup::decodeReferences(text, reference::mixedLongValue); }),
-       inPlace([](std::string& text) { reference::decodeReferences(text, reference::mixedLongValue); })},
+      // Values that make references of their own and values that join bytes.
+      {"decodeReferences, made-up values",
+       inPlace([](std::string& text) { markup::decodeReferences(text, reference::mixedValue); }),
+       inPlace([](std::string& text) { reference::decodeReferences(text, reference::mixedValue); })},
       {"collapseBlanks", inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)},
       {"removeSpans <>", spans(markup::removeSpans, '<', '>'), spans(reference::removeSpans, '<', '>')},
       {"removeSpans ><", spans(markup::removeSpans, '>', '<'), spans(reference::removeSpans, '>', '<')},

@@ -6,7 +6,7 @@
 // whole-text passes take otherwise. The UTF-8 reading meets the same inputs,
 // judged by the model of HTML's reading.
 // decodeReferences is also driven with made-up values (every reference
-// becoming "&", ";", nothing, or the longest value allowed), which exercise the
+// becoming "&", ";", its first byte or nothing), which exercise the
 // bookkeeping that the real table rarely reaches. A difference is shrunk to the smallest input that
 // still shows it and printed with its bytes escaped.
 #include "markup/references/windows1252/decoder.hpp"
@@ -38,19 +38,10 @@ struct Values {
 
 // Values that stress rewriting: a "&" that stays in place and takes part in
 // later matches, a ";" that can close later references, a removal that joins
-// the bytes on either side, and a mixture keyed on the reference's bytes. The
-// longest ones outgrow their references, so that replacements insert bytes.
+// the bytes on either side, and a mixture keyed on the reference's bytes.
 const std::vector<Values>& madeUpValues() {
   static const std::vector<Values> all = {
-      {"the longest allowed, of x", [](char, std::string_view name) { return std::string(reference::longestValue(name), 'x'); }},
-      {"the longest allowed of the bytes after the &, &, or nothing", reference::mixedLongValue},
-      {"the longest allowed ending in &, one byte or nothing, by the name's length",
-       [](char, std::string_view name) {
-         const std::size_t size = reference::longestValue(name);
-         return name.size() % 3 == 0 ? std::string(size - 1, '\xE2') + "&" : name.size() % 3 == 1 ? "y"s : ""s;
-       }},
-      {"three bytes after #, else the longest allowed of ;",
-       [](char first, std::string_view name) { return first == '#' ? "\xEF\xBF\xBD"s : std::string(reference::longestValue(name), ';'); }},
+      {"the byte after the &, &, or nothing, by the name's length", reference::mixedValue},
       {"every reference to &", [](char, std::string_view) { return "&"s; }},
       {"every reference removed", [](char, std::string_view) { return ""s; }},
       {"every reference to ;", [](char, std::string_view) { return ";"s; }},

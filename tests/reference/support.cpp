@@ -242,19 +242,10 @@ std::vector<Page> corpusPages() {
   return pages;
 }
 
-std::size_t longestValue(std::string_view name) {
-  const std::size_t length = name.size() + 1;
-  return std::min<std::size_t>(6, (3 * length + 1) / 2);
-}
-
-std::string mixedLongValue(char first, std::string_view name) {
+std::string mixedValue(char first, std::string_view name) {
   switch (name.size() % 3) {
-    case 0: {
-      const std::string own = first + std::string(name);
-      std::string value;
-      while (value.size() < longestValue(name)) value += own[value.size() % own.size()];
-      return value;
-    }
+    case 0:
+      return std::string(1, first);
     case 1:
       return "&";
     default:

@@ -51,16 +51,10 @@ class Random {
 // table row, unknown names, endings out of their group) and odd numeric ones.
 std::string randomDocument(Random& random, std::size_t fragments);
 
-// The longest value a reference may have: 6 bytes at most, and at most one and
-// a half times the reference without its ";" ("&" counted), rounded up. `name`
-// is the reference after the byte that follows its "&", through the ";".
-std::size_t longestValue(std::string_view name);
-
-// A made-up value function for the decoders: by the length of the name, the
-// longest value allowed made of the reference's bytes after its "&" over and
-// over (with its ";", so that values close and form later references), one
-// "&", or nothing. Values longer than their references insert bytes.
-std::string mixedLongValue(char first, std::string_view name);
+// A made-up value function for the decoders: by the length of the name (the
+// reference after the byte that follows its "&", through the ";"), that byte,
+// one "&", or nothing.
+std::string mixedValue(char first, std::string_view name);
 
 // Removes stretches of the input while `fails` stays true, down to single
 // bytes, and returns the smallest failing input found.

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -54,10 +52,8 @@ struct Occurrence {
 // The text stays in its own storage. A replacement writes its value over the
 // first slots of an occurrence and removes the rest; removed slots are set to
 // NUL, so a byte search for "&" finds only slots that are left. The text is
-// thus always the slots left, in their order. A value longer than its
-// occurrence takes removed slots just before it back; where there are too few,
-// the storage is laid out anew with room before every "&" (spread()), which a
-// value never outgrows its reference by more than.
+// thus always the slots left, in their order; a value is at most one byte, so
+// it always fits in the slots of its occurrence.
 //
 // Every "&" left is filed under the key of its window (the bytes left from it
 // on), and under nothing else: the index holds its slot alone and reads the
@@ -97,7 +93,7 @@ class Decoder {
       const std::string value = valueOf_(reference[1], std::string_view(reference).substr(2));
       if (!filed_) fileEveryAmpersand();
       cursor_ = at;
-      shift_ = 0;
+      removedBefore_ = 0;
       replaceEverywhere(reference, value);
       reference.pop_back();
       replaceEverywhere(reference, value);
@@ -139,17 +135,13 @@ class Decoder {
 
   // The search goes on one position after the place where the reference
   // began, counted in the text as it now is. The first slot left at or after
-  // that place has as many slots before it as the place had, plus shift_.
+  // that place has as many slots before it as the place had, less those
+  // removed before it since.
   std::size_t resumption() const {
-    std::ptrdiff_t steps = 1 - shift_;
     std::size_t slot = live_.next(cursor_);
-    if (slot == kNoSlot) {
-      if (steps >= 0) return kNoSlot;
-      slot = live_.previous(size_ - 1);  // one place before the end
-      ++steps;
+    for (std::size_t steps = 1 + removedBefore_; steps > 0 && slot != kNoSlot; --steps) {
+      slot = slot + 1 < size_ ? live_.next(slot + 1) : kNoSlot;
     }
-    for (; steps > 0 && slot != kNoSlot; --steps) slot = slot + 1 < size_ ? live_.next(slot + 1) : kNoSlot;
-    for (; steps < 0 && slot != kNoSlot; ++steps) slot = slot > 0 ? live_.previous(slot - 1) : kNoSlot;
     return slot;
   }
 
@@ -273,27 +265,7 @@ class Decoder {
     bytes_[slot] = '\0';
     live_.remove(slot);
     ++removed_;
-    if (slot < cursor_) --shift_;
-  }
-
-  void takeBack(std::size_t slot) {
-    live_.add(slot);
-    --removed_;
-    if (slot < cursor_) ++shift_;
-  }
-
-  // Whether each occurrence of the pattern that will be replaced, with the
-  // removed slots just before it, spans `length` slots.
-  bool roomFor(std::size_t patternLength, std::size_t length) {
-    bool room = true;
-    forEachPick(patternLength, [&](const Occurrence& occurrence) {
-      const std::size_t span = occurrence.last - occurrence.first + 1;
-      if (span >= length) return;
-      const std::size_t before = occurrence.first == 0 ? kNoSlot : live_.previous(occurrence.first - 1);
-      const std::size_t free = before == kNoSlot ? occurrence.first : occurrence.first - before - 1;
-      if (free < length - span) room = false;
-    });
-    return room;
+    if (slot < cursor_) ++removedBefore_;
   }
 
   // Writes the value over the occurrence of `length` slots and removes the
@@ -301,35 +273,17 @@ class Decoder {
   Occurrence place(const Occurrence& occurrence, std::size_t length, const std::string& value) {
     Window slots{};
     window(occurrence.first, length, slots);
-    const std::size_t span = occurrence.last - occurrence.first + 1;
-    if (value.size() <= length) {
-      for (std::size_t i = 0; i < value.size(); ++i) bytes_[slots[i]] = value[i];
-      for (std::size_t i = value.size(); i < length; ++i) remove(slots[i]);
-      const std::size_t end = value.empty() ? occurrence.first : slots[value.size() - 1] + 1;
-      return Occurrence{occurrence.first, static_cast<std::uint32_t>(end)};
-    }
-    const std::size_t begin = span >= value.size() ? occurrence.first : occurrence.first - (value.size() - span);
-    const std::size_t end = begin + value.size();
-    for (std::size_t slot = begin; slot < end; ++slot) {
-      if (!live_.contains(slot)) takeBack(slot);
-      bytes_[slot] = value[slot - begin];
-    }
-    for (std::size_t i = 0; i < length; ++i) {
-      if (slots[i] >= end) remove(slots[i]);
-    }
-    return Occurrence{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)};
+    for (std::size_t i = 0; i < value.size(); ++i) bytes_[slots[i]] = value[i];
+    for (std::size_t i = value.size(); i < length; ++i) remove(slots[i]);
+    const std::size_t end = value.empty() ? occurrence.first : slots[value.size() - 1] + 1;
+    return Occurrence{occurrence.first, static_cast<std::uint32_t>(end)};
   }
 
-  // One whole-text replacement of the pattern by the value (at most 6 bytes,
-  // and at most two more than the pattern). The occurrences are those of the
+  // One whole-text replacement of the pattern by the value. The occurrences are those of the
   // text as the call receives it; the bytes it joins or writes are searched by
   // later calls only.
   void replaceEverywhere(const std::string& pattern, const std::string& value) {
     findOccurrences(pattern);
-    if (value.size() > pattern.size() && !roomFor(pattern.size(), value.size())) {
-      spread();
-      findOccurrences(pattern);
-    }
     forEachPick(pattern.size(), [&](const Occurrence& occurrence) {
       // The "&" slots whose keys the replacement changes leave the index
       // first: those among the eight slots left before the occurrence whose
@@ -378,37 +332,6 @@ class Decoder {
     batch.clear();
   }
 
-  // Lays the text out anew with kRoom removed slots before every "&", and
-  // files every "&" again. The place of the reference being decoded keeps the
-  // count of slots left before it.
-  void spread() {
-    const std::size_t ampersands = static_cast<std::size_t>(std::count(bytes_, bytes_ + size_, '&'));
-    const std::size_t size = size_ - removed_ + kRoom * ampersands;
-    // Slots are 32 bits in the index: a layout past them is storage that cannot be had.
-    if (size > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-    tree_.assign({});
-    std::string spread(size, '\0');
-    LiveSlots live(size);
-    std::size_t cursor = kNoSlot;
-    std::size_t write = 0;
-    for (std::size_t slot = 0; slot < size_; ++slot) {
-      if (slot == cursor_) cursor = write;
-      if (!live_.contains(slot)) continue;
-      if (bytes_[slot] == '&') {
-        for (std::size_t i = 0; i < kRoom; ++i) live.remove(write++);
-      }
-      spread[write++] = bytes_[slot];
-    }
-    text_.swap(spread);
-    spread = std::string();
-    bytes_ = text_.data();
-    size_ = text_.size();
-    cursor_ = cursor;
-    live_ = std::move(live);
-    removed_ = kRoom * ampersands;
-    fileEveryAmpersand();
-  }
-
   // Moves the slots left to the front and cuts the text to them.
   void compact() {
     if (removed_ == 0) return;
@@ -429,10 +352,6 @@ class Decoder {
     text_.resize(kept);
   }
 
-  // The most a value outgrows its occurrence by: 5 bytes from "&" and two
-  // more, or 6 from "&" and three more.
-  static constexpr std::size_t kRoom = 2;
-
   std::string& text_;
   char* bytes_;
   std::size_t size_;
@@ -445,10 +364,10 @@ class Decoder {
   std::vector<Entry> spare_;
   bool filed_ = false;
   std::size_t removed_ = 0;
-  // The slot of the "&" of the reference being decoded, and the slots taken
-  // back before it less those removed before it.
+  // The slot of the "&" of the reference being decoded, and the slots removed
+  // before it since.
   std::size_t cursor_ = 0;
-  std::ptrdiff_t shift_ = 0;
+  std::size_t removedBefore_ = 0;
 };
 
 // The first occurrence of the pattern at or after `from`, found through its
@@ -470,28 +389,14 @@ std::size_t findAnchored(std::string_view text, std::string_view pattern, std::s
 
 // Replaces every occurrence of the pattern by the value, taking the
 // occurrences from the front without overlap as the text was before the call.
-// A value no longer than the pattern is written in place: the bytes kept move
-// towards the front, behind the search, which reads only bytes not yet moved.
-// A longer one builds the text anew.
+// The value, no longer than the pattern, is written in place: the bytes kept
+// move towards the front, behind the search, which reads only bytes not yet
+// moved.
 void replaceThroughout(std::string& text, const std::string& pattern, std::size_t anchor, const std::string& value) {
   const std::string_view original(text);
   const auto find = [&](std::size_t from) { return findAnchored(original, pattern, anchor, from); };
   std::size_t at = find(0);
   if (at == std::string_view::npos) return;
-  if (value.size() > pattern.size()) {
-    std::size_t count = 0;
-    for (std::size_t from = at; from != std::string_view::npos; from = find(from + pattern.size())) ++count;
-    std::string grown;
-    grown.reserve(text.size() + count * (value.size() - pattern.size()));
-    std::size_t read = 0;
-    for (; at != std::string_view::npos; at = find(read)) {
-      grown.append(original.substr(read, at - read)).append(value);
-      read = at + pattern.size();
-    }
-    grown.append(original.substr(read));
-    text.swap(grown);
-    return;
-  }
   char* const bytes = text.data();
   std::size_t read = 0;
   std::size_t write = 0;

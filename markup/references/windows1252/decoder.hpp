@@ -4,10 +4,6 @@
 //              a cleared bit) instead of moving the bytes after it.
 //   left, live a slot still holding a byte of the text; the text is the
 //              live slots in order.
-//   taking back  making a tombstone live again, for a value longer than the
-//              occurrence it replaces.
-//   spread     laying the text out anew with two tombstones (gaps, as in a
-//              gap buffer) before every "&", for such values to take back.
 //   window, key  the bytes after a "&" as far as a reference starting there
 //              can reach; the key is the window packed into a word for
 //              ordering, the sort key of the index.
@@ -37,8 +33,7 @@
 // found through an index of the "&" bytes by the bytes that follow them. The
 // work each way would take decides which.
 //
-// Bounds, for values no longer than their references (every Windows-1252
-// value is one byte or none), on a text of n bytes:
+// Bounds, on a text of n bytes:
 // - Time, linear in n. The search for the next "&" moves on at least one
 //   place in a text that never grows: at most n steps, each reading a window
 //   of at most 9 live slots. A step that finds a reference replaces at least
@@ -76,9 +71,8 @@
 namespace markup {
 
 // What a reference stands for, given the byte after its "&" and its name (the
-// bytes after that one, through the ";"): at most 6 bytes, and at most one and
-// a half times the length of the reference without its ";" ("&" counted),
-// rounded up; nothing removes the reference.
+// bytes after that one, through the ";"): one byte, or nothing, which removes
+// the reference.
 using ReferenceValue = std::string (*)(char first, std::string_view name);
 
 // How the first references are replaced.
@@ -93,9 +87,7 @@ enum class Start {
 // either by two passes over the whole text or, once every "&" is filed in an
 // index, through the index; `start` chooses how the first ones are. Time and
 // memory within the bounds above; none beyond the text for passes; a text
-// without "&" or without ";" is only scanned. A value longer than its reference may lay the text out
-// anew with two free bytes before every "&"; std::bad_alloc when that layout
-// would pass 4 GiB, which only a text of over 1.4 GB can need.
+// without "&" or without ";" is only scanned.
 void decodeReferences(std::string& text, ReferenceValue valueOf, Start start = Start::byWork);
 
 // The value of a character entity reference: a numeric one ("#" first) gives
