@@ -82,7 +82,7 @@ class SlotTree {
         Inner& node = inners_[inner];
         for (std::size_t k = i; k < std::min(i + kFanout, level.size()); ++k) {
           node.children[node.count] = level[k];
-          node.firsts[node.count++] = firstOf(level[k], node.leafChildren);
+          node.firsts[node.count++].entry = firstOf(level[k], node.leafChildren);
           setParent(level[k], node.leafChildren, inner);
         }
         above.push_back(inner);
@@ -212,11 +212,17 @@ class SlotTree {
     std::uint32_t next = kNoNode;
   };
 
+  // An entry on a cache line of its own, or sharing one with three others: a
+  // search through an inner node then reads one line for each entry it tries.
+  struct alignas(16) First {
+    Entry entry;
+  };
+
   struct Inner {
     std::uint32_t count = 0;
     std::uint32_t parent = kNoNode;
     bool leafChildren = false;
-    std::array<Entry, kFanout> firsts;  // firsts[i] is not more than any entry below child i
+    std::array<First, kFanout> firsts;  // firsts[i] is not more than any entry below child i
     std::array<std::uint32_t, kFanout> children;
   };
 
@@ -256,7 +262,7 @@ class SlotTree {
   }
 
   Entry firstOf(std::uint32_t node, bool leaf) const {
-    return leaf ? entryOf(slotsOf(node)[0]) : inners_[node].firsts[0];
+    return leaf ? entryOf(slotsOf(node)[0]) : inners_[node].firsts[0].entry;
   }
 
   std::uint32_t parentOf(std::uint32_t node, bool leaf) const {
@@ -282,7 +288,8 @@ class SlotTree {
       const Inner& inner = inners_[node];
       const auto begin = inner.firsts.begin() + 1;
       const auto end = inner.firsts.begin() + inner.count;
-      node = inner.children[static_cast<std::size_t>(std::partition_point(begin, end, past) - begin)];
+      const auto before = std::partition_point(begin, end, [&](const First& first) { return past(first.entry); });
+      node = inner.children[static_cast<std::size_t>(before - begin)];
     }
     return node;
   }
@@ -330,9 +337,9 @@ class SlotTree {
       Inner& node = inners_[root];
       node.count = 2;
       node.children[0] = left;
-      node.firsts[0] = firstOf(left, leaf);
+      node.firsts[0].entry = firstOf(left, leaf);
       node.children[1] = child;
-      node.firsts[1] = first;
+      node.firsts[1].entry = first;
       setParent(left, leaf, root);
       setParent(child, leaf, root);
       root_ = root;
@@ -357,7 +364,7 @@ class SlotTree {
         at -= kHalf;
       }
       insertChild(target, at, first, child, leaf);
-      addChild(parent, false, inners_[right].firsts[0], right);
+      addChild(parent, false, inners_[right].firsts[0].entry, right);
       return;
     }
     insertChild(target, at, first, child, leaf);
@@ -369,7 +376,7 @@ class SlotTree {
                        node.firsts.begin() + node.count + 1);
     std::copy_backward(node.children.begin() + static_cast<std::ptrdiff_t>(at), node.children.begin() + node.count,
                        node.children.begin() + node.count + 1);
-    node.firsts[at] = first;
+    node.firsts[at].entry = first;
     node.children[at] = child;
     ++node.count;
     setParent(child, leaf, inner);
