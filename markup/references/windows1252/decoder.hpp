@@ -39,8 +39,8 @@
 //   of at most 9 live slots. A step that finds a reference replaces at least
 //   the occurrence there, and every occurrence replaced removes a slot: at
 //   most n occurrences in all. Each costs at most 16 removals from the index
-//   (the "&" slots among the 8 live slots before it and inside it) and 14
-//   filings (those again, and the bytes of its value), and each of these
+//   (the "&" slots among the 8 live slots before it and inside it) and 9
+//   filings (those before it again, and its value), and each of these
 //   walks down a few levels of up to 64 (at most 7 with 32-bit slots), a
 //   binary search in each. Each "&" is filed once at the start, by a radix
 //   sort. The occurrences of a pattern are walked as a list, or as a bit per
@@ -54,13 +54,15 @@
 //   most n/64 slots, or a bit per slot) for the occurrences of one pattern;
 //   and for the index, 4 bytes per "&" in full leaves, at most 16 once splits
 //   and removals have thinned them, 20 while it is packed, plus about 1 for
-//   its inner nodes and batches. Real pages hold fewer than one "&" in a
-//   hundred bytes; where one byte in six is a "&" of a different reference
-//   each time (the ngt-numeric and amp-unknown pages), the index takes 0.7 to
-//   1.3 bytes per byte, and the whole 2.5 times the text.
+//   its inner nodes and batches: with the text, at most 1.25 bytes per byte
+//   and 21 per "&". Real pages hold fewer than one "&" in a hundred bytes;
+//   where one byte in five to seven is a "&" of a different reference each
+//   time (the amp-unknown, numeric-amp, ngt-numeric and overlapping-refs
+//   pages), the 4 bytes per "&" of full leaves alone come to 0.6 to 0.85
+//   bytes per byte, and the whole takes 2.5 to 2.8 times the text.
 // bench/scaling holds the time (its linear verdict on every family),
-// bench/memory prints each family's peak against two times the input, and the
-// index's tests hold its room per slot.
+// bench/memory holds each peak to the memory bound, and the index's tests
+// hold its room per slot.
 #pragma once
 
 #include <cstddef>
