@@ -214,8 +214,13 @@ std::size_t commentEnd(const char* data, std::size_t size, std::size_t open) {
   const std::size_t afterOpening = open + kCommentOpening.size();
   if (startsAt(data, size, afterOpening, ">")) return afterOpening;
   if (startsAt(data, size, afterOpening, "->")) return afterOpening + 1;
-  const std::size_t closing = std::string_view(data, size).find("-->", afterOpening);
-  return closing == kNone ? kNone : closing + 2;
+  // Else the first ">" two bytes on or more with two dashes before it. The
+  // search goes by ">", which comments hold fewer of than dashes.
+  for (std::size_t close = afterOpening + 2;; ++close) {
+    close = text::findByteFrom(std::string_view(data, size), '>', close);
+    if (close == kNone) return kNone;
+    if (data[close - 1] == '-' && data[close - 2] == '-') return close;
+  }
 }
 
 // The offset of the ">" that closes the tag opened at `open` once the
