@@ -198,8 +198,12 @@ namespace {
 // which would otherwise count as "h". It reads only the letters after the
 // "<", so any other byte there (a "<", a CR, an LF) ends the match alike.
 bool breakTagAt(const char* data, std::size_t size, std::size_t open) {
+  if (open + 1 >= size) return false;
   if (startsAt(data, size, open + 1, "he") || startsAt(data, size, open + 1, "HE")) return false;
+  // The first letter rules out nearly every name before the rest is compared.
+  const char first = data[open + 1];
   return std::any_of(breakTags.begin(), breakTags.end(), [&](std::string_view name) {
+    if (first != name[0] && first != name[0] - ('a' - 'A')) return false;
     return startsAt(data, size, open + 1, name) || upperNameAt(data, size, open + 1, name);
   });
 }
