@@ -101,23 +101,48 @@ std::size_t endOfSpaces(const char* data, std::size_t at, std::size_t size) {
   return at;
 }
 
+// The offset of the first "&nbsp;" at or after `at`, or `size`. In a run of
+// "&" the next one is the next byte: no search for it.
+std::size_t nbspAt(const char* data, std::size_t size, std::size_t at) {
+  for (;; ++at) {
+    if (at < size && data[at] != '&') at = nextByte(data, size, at, '&');
+    if (at >= size) return size;
+    if (startsAt(data, size, at, kNbsp)) return at;
+  }
+}
+
+// The offset of the first "<" at or after `at` that a blank (a space, a
+// control byte) or a "&" follows, or `size`: the blanks after a "<" go, and
+// the "&" may start "&nbsp;". The "<" that a tag name follows, nearly every
+// one, changes nothing. A "<" at the very end counts alike.
+std::size_t openingBeforeBlank(const char* data, std::size_t size, std::size_t at) {
+  for (;; ++at) {
+    at = nextByte(data, size, at, '<');
+    if (at + 1 >= size) return at;
+    const auto next = static_cast<unsigned char>(data[at + 1]);
+    if (next <= ' ' || next == '&') return at;
+  }
+}
+
 }  // namespace
 
 void prepareText(std::string& text) {
   char* const data = text.data();
   const std::size_t size = text.size();
   // Every change shortens the text, so the bytes are written behind the ones
-  // still to read. Between one "<" or "&" and the next only control bytes
-  // change: such a stretch is mapped in place, where the compiler can do it
-  // many bytes at a time, and then moved down once something has gone.
+  // still to read. Bytes go only at a "&nbsp;" and after a "<" that a blank
+  // or a "&" follows, which real pages hold few of. Between two such places
+  // only control bytes change: such a stretch is mapped in place, where the
+  // compiler can do it many bytes at a time, and then moved down once
+  // something has gone.
   std::size_t write = 0;
   std::size_t read = 0;
-  std::size_t nextOpening = nextByte(data, size, 0, '<');
-  std::size_t nextAmpersand = nextByte(data, size, 0, '&');
+  std::size_t nextOpening = openingBeforeBlank(data, size, 0);
+  std::size_t nextNbsp = nbspAt(data, size, 0);
   while (read < size) {
-    if (nextOpening < read) nextOpening = nextByte(data, size, read, '<');
-    if (nextAmpersand < read) nextAmpersand = nextByte(data, size, read, '&');
-    const std::size_t stop = std::min(nextOpening, nextAmpersand);
+    if (nextOpening < read) nextOpening = openingBeforeBlank(data, size, read);
+    if (nextNbsp < read) nextNbsp = nbspAt(data, size, read);
+    const std::size_t stop = std::min(nextOpening, nextNbsp);
     if (stop > read) {
       for (std::size_t at = read; at < stop; ++at) {
         const auto c = static_cast<unsigned char>(data[at]);
@@ -128,12 +153,9 @@ void prepareText(std::string& text) {
       read = stop;
     }
     if (read == size) break;
-    if (data[read] == '&') {
-      const bool space = startsAt(data, size, read, kNbsp);
-      data[write++] = space ? ' ' : '&';
-      read += space ? kNbsp.size() : 1;
-      // In a run of "&" the next one is the next byte: no search for it.
-      if (read < size && data[read] == '&') nextAmpersand = read;
+    if (read == nextNbsp) {
+      data[write++] = ' ';
+      read += kNbsp.size();
       continue;
     }
     data[write++] = '<';
