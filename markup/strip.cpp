@@ -89,9 +89,18 @@ std::size_t nextByte(const char* data, std::size_t size, std::size_t at, char by
 }
 
 // The offset of the first byte at or after `at` that is not a space, or
-// `size`. Eight bytes at a time: the blanked hidden elements leave long runs.
+// `size`. Thirty-two and then eight bytes at a time: the blanked hidden
+// elements and the indentation of pages leave long runs.
 std::size_t endOfSpaces(const char* data, std::size_t at, std::size_t size) {
   constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+  for (; size - at >= 32; at += 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, data + at, 32);
+    if (((words[0] ^ kEightSpaces) | (words[1] ^ kEightSpaces) | (words[2] ^ kEightSpaces) |
+         (words[3] ^ kEightSpaces)) != 0) {
+      break;
+    }
+  }
   for (; size - at >= 8; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, data + at, 8);
