@@ -110,6 +110,23 @@ std::size_t endOfSpaces(const char* data, std::size_t at, std::size_t size) {
   return at;
 }
 
+// Moves `count` bytes from `read` down to `write` (at or before it), each
+// control byte turned into a space. Sixteen bytes at a time, each block read
+// whole before it is written: the bytes it overwrites have all been read.
+void moveMappingControls(char* data, std::size_t write, std::size_t read, std::size_t count) {
+  std::size_t done = 0;
+  for (; count - done >= 16; done += 16) {
+    unsigned char block[16];
+    std::memcpy(block, data + read + done, 16);
+    for (unsigned char& c : block) c = c < ' ' ? ' ' : c;
+    std::memcpy(data + write + done, block, 16);
+  }
+  for (; done < count; ++done) {
+    const auto c = static_cast<unsigned char>(data[read + done]);
+    data[write + done] = static_cast<char>(c < ' ' ? ' ' : c);
+  }
+}
+
 // The offset of the first "&nbsp;" at or after `at`, or `size`. In a run of
 // "&" the next one is the next byte: no search for it.
 std::size_t nbspAt(const char* data, std::size_t size, std::size_t at) {
@@ -141,9 +158,8 @@ void prepareText(std::string& text) {
   // Every change shortens the text, so the bytes are written behind the ones
   // still to read. Bytes go only at a "&nbsp;" and after a "<" that a blank
   // or a "&" follows, which real pages hold few of. Between two such places
-  // only control bytes change: such a stretch is mapped in place, where the
-  // compiler can do it many bytes at a time, and then moved down once
-  // something has gone.
+  // only control bytes change: such a stretch is mapped and moved down in
+  // one go.
   std::size_t write = 0;
   std::size_t read = 0;
   std::size_t nextOpening = openingBeforeBlank(data, size, 0);
@@ -152,15 +168,9 @@ void prepareText(std::string& text) {
     if (nextOpening < read) nextOpening = openingBeforeBlank(data, size, read);
     if (nextNbsp < read) nextNbsp = nbspAt(data, size, read);
     const std::size_t stop = std::min(nextOpening, nextNbsp);
-    if (stop > read) {
-      for (std::size_t at = read; at < stop; ++at) {
-        const auto c = static_cast<unsigned char>(data[at]);
-        data[at] = static_cast<char>(c < ' ' ? ' ' : c);
-      }
-      if (write != read) std::memmove(data + write, data + read, stop - read);
-      write += stop - read;
-      read = stop;
-    }
+    moveMappingControls(data, write, read, stop - read);
+    write += stop - read;
+    read = stop;
     if (read == size) break;
     if (read == nextNbsp) {
       data[write++] = ' ';
