@@ -137,16 +137,43 @@ std::size_t nbspAt(const char* data, std::size_t size, std::size_t at) {
   }
 }
 
-// The offset of the first "<" at or after `at` that a blank (a space, a
-// control byte) or a "&" follows, or `size`: the blanks after a "<" go, and
-// the "&" may start "&nbsp;". The "<" that a tag name follows, nearly every
-// one, changes nothing. A "<" at the very end counts alike.
-std::size_t openingBeforeBlank(const char* data, std::size_t size, std::size_t at) {
+// Where each hidden element stands: the offset of the start tag whose end
+// tag is awaited, or kNone while a start tag is looked for.
+using StartTags = std::array<std::size_t, hiddenElements.size()>;
+
+// The hidden element whose start tag (`end` false) or end tag ("</", the
+// name, ">") begins at `after`, the byte after a "<", or `element` past the
+// last name. A name is looked for only as a start tag until one is found,
+// then only as an end tag. At most one name can match at any "<".
+struct HiddenTag {
+  std::size_t element;
+  bool end;
+};
+
+HiddenTag hiddenTagAt(const char* data, std::size_t size, std::size_t after, const StartTags& startTags) {
+  for (std::size_t k = 0; k < hiddenElements.size(); ++k) {
+    const std::string_view name = hiddenElements[k];
+    if (startTags[k] == kNone) {
+      if (nameAt(data, size, after, name)) return {k, false};
+    } else if (startsAt(data, size, after, "/") && nameAt(data, size, after + 1, name) &&
+               startsAt(data, size, after + 1 + name.size(), ">")) {
+      return {k, true};
+    }
+  }
+  return {hiddenElements.size(), false};
+}
+
+// The offset of the first "<" at or after `at` where more happens than a
+// copy, or `size`: a blank (a space, a control byte) or a "&" follows it (the
+// blanks go, and the "&" may start "&nbsp;"), or a hidden element's start or
+// end tag. Most "<" start other tags. A "<" at the very end counts alike.
+std::size_t openingThatActs(const char* data, std::size_t size, std::size_t at, const StartTags& startTags) {
   for (;; ++at) {
     at = nextByte(data, size, at, '<');
     if (at + 1 >= size) return at;
     const auto next = static_cast<unsigned char>(data[at + 1]);
     if (next <= ' ' || next == '&') return at;
+    if (hiddenTagAt(data, size, at + 1, startTags).element != hiddenElements.size()) return at;
   }
 }
 
@@ -155,17 +182,22 @@ std::size_t openingBeforeBlank(const char* data, std::size_t size, std::size_t a
 void prepareText(std::string& text) {
   char* const data = text.data();
   const std::size_t size = text.size();
-  // Every change shortens the text, so the bytes are written behind the ones
-  // still to read. Bytes go only at a "&nbsp;" and after a "<" that a blank
-  // or a "&" follows, which real pages hold few of. Between two such places
-  // only control bytes change: such a stretch is mapped and moved down in
-  // one go.
+  // Every change shortens the text or keeps its length, so the bytes are
+  // written behind the ones still to read. Bytes go only at a "&nbsp;" and
+  // after a "<" that a blank or a "&" follows, and an element is blanked at
+  // its end tag, which real pages hold few of. Between two such places only
+  // control bytes change: such a stretch is mapped and moved down in one go.
+  // A tag name is read after the blanks of its "<" go; the bytes of a name,
+  // a "/" and a ">" are never blanks, so the name is the same whether it is
+  // read before or after the stretch it stands in is moved.
   std::size_t write = 0;
   std::size_t read = 0;
-  std::size_t nextOpening = openingBeforeBlank(data, size, 0);
+  StartTags startTags;
+  startTags.fill(kNone);
+  std::size_t nextOpening = openingThatActs(data, size, 0, startTags);
   std::size_t nextNbsp = nbspAt(data, size, 0);
   while (read < size) {
-    if (nextOpening < read) nextOpening = openingBeforeBlank(data, size, read);
+    if (nextOpening < read) nextOpening = openingThatActs(data, size, read, startTags);
     if (nextNbsp < read) nextNbsp = nbspAt(data, size, read);
     const std::size_t stop = std::min(nextOpening, nextNbsp);
     moveMappingControls(data, write, read, stop - read);
@@ -192,44 +224,23 @@ void prepareText(std::string& text) {
         break;
       }
     }
+    const HiddenTag tag = hiddenTagAt(data, size, read, startTags);
+    if (tag.element == hiddenElements.size()) continue;
+    std::size_t& startTag = startTags[tag.element];
+    if (!tag.end) {
+      startTag = write - 1;
+      continue;
+    }
+    // The element goes from its "<" through the ">" of this end tag, whose
+    // bytes after its "<" are written as spaces in their own place.
+    const std::size_t endTag = hiddenElements[tag.element].size() + 2;  // "/", the name, ">"
+    std::memset(data + startTag, ' ', write - startTag);
+    std::memset(data + write, ' ', endTag);
+    write += endTag;
+    read += endTag;
+    startTag = kNone;
   }
   text.resize(write);
-}
-
-void blankHiddenElements(std::string& text) {
-  char* const data = text.data();
-  const std::size_t size = text.size();
-  // For each name, the offset of the start tag whose end tag is awaited, or
-  // kNone while a start tag is looked for. All names move forward over the same
-  // "<" bytes, and at most one of them can match at any "<", so each blanking
-  // lies wholly behind the bytes that any later match reads.
-  std::array<std::size_t, hiddenElements.size()> startTag;
-  startTag.fill(kNone);
-  std::size_t at = 0;
-  while (at < size) {
-    const void* hit = text::findByte(data + at, '<', size - at);
-    if (hit == nullptr) break;
-    const std::size_t open = offsetOf(hit, data);
-    at = open + 1;
-    for (std::size_t k = 0; k < hiddenElements.size(); ++k) {
-      const std::string_view name = hiddenElements[k];
-      if (startTag[k] == kNone) {
-        if (nameAt(data, size, open + 1, name)) {
-          startTag[k] = open;
-          break;
-        }
-        continue;
-      }
-      const std::size_t close = open + 2 + name.size();  // the ">" of "</name>"
-      if (startsAt(data, size, open + 1, "/") && nameAt(data, size, open + 2, name) &&
-          startsAt(data, size, close, ">")) {
-        std::memset(data + startTag[k], ' ', close - startTag[k] + 1);
-        startTag[k] = kNone;
-        at = close + 1;
-        break;
-      }
-    }
-  }
 }
 
 namespace {
@@ -388,15 +399,15 @@ void applyBlankRules(std::string& text) {
 std::string stripMarkup(std::string&& text, Encoding encoding) {
   // The argument's own storage, changed in place by every pass; only the
   // last tag pass may add a byte, so the text never needs a second copy.
-  // The passes that stay apart: the hidden elements read tag names behind
-  // the blanks that prepareText drops, and blank through end tags that may
-  // lie past any number of tags; the blank rules would make the tag pass
+  // The passes that stay apart: a hidden element is blanked at its end tag,
+  // which may lie past any number of tags that the tag pass must not see;
+  // the blank rules would make the tag pass
   // decide every kept byte one at a time where it now moves whole
   // stretches, to save one move of them; the entities must see the runs
   // as the rules leave them, and collapseBlanks the bytes they decode to.
   std::string work = std::move(text);
-  prepareText(work);            // "&nbsp;", control bytes, blanks after "<"
-  blankHiddenElements(work);    // head, style and script elements
+  prepareText(work);            // "&nbsp;", control bytes, blanks after "<",
+                                // head, style and script elements
   removeCommentsAndTags(work);  // a space for each, CR LF before break tags
   applyBlankRules(work);        // spaces and empty lines
   decodeEntities(work, encoding);  // character references
