@@ -53,8 +53,7 @@ const std::string& input() {
 
 // The text that each pass receives inside the pipeline.
 struct Stages {
-  std::string prepared;  // before the hidden elements are blanked
-  std::string blanked;   // before the comments and tags go
+  std::string prepared;  // before the comments and tags go
   std::string untagged;  // before the blank rules
   std::string ruled;     // before the entities are decoded
   std::string decoded;   // before the blanks are collapsed
@@ -65,9 +64,7 @@ const Stages& stages() {
     Stages out;
     out.prepared = input();
     markup::prepareText(out.prepared);
-    out.blanked = out.prepared;
-    markup::blankHiddenElements(out.blanked);
-    out.untagged = out.blanked;
+    out.untagged = out.prepared;
     markup::removeCommentsAndTags(out.untagged);
     out.ruled = out.untagged;
     markup::applyBlankRules(out.ruled);
@@ -128,11 +125,8 @@ void BM_isUtf8(benchmark::State& state) {
   countBytes(state, input().size());
 }
 void BM_prepareText(benchmark::State& state) { runInPlace(state, input(), markup::prepareText); }
-void BM_blankHiddenElements(benchmark::State& state) {
-  runInPlace(state, stages().prepared, markup::blankHiddenElements);
-}
 void BM_removeCommentsAndTags(benchmark::State& state) {
-  runInPlace(state, stages().blanked, markup::removeCommentsAndTags);
+  runInPlace(state, stages().prepared, markup::removeCommentsAndTags);
 }
 void BM_applyBlankRules(benchmark::State& state) { runInPlace(state, stages().untagged, markup::applyBlankRules); }
 void BM_decodeEntities(benchmark::State& state) {
@@ -150,7 +144,6 @@ BENCHMARK(BM_stripMarkup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_stripMarkupAutomatic)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_isUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_prepareText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_blankHiddenElements)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_removeCommentsAndTags)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_applyBlankRules)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_decodeEntities)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "markup/markup.hpp"
@@ -8,7 +9,13 @@ namespace markup {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+// Whether a byte is a space, CR or LF, with no branch: blanks and other bytes
+// alternate too often for a branch to be guessed.
+bool isBlank(char c) {
+  constexpr std::uint64_t kBlanks = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '\n');
+  const auto byte = static_cast<unsigned char>(c);
+  return ((kBlanks >> (byte & 63)) & (byte < 64 ? 1 : 0)) != 0;
+}
 
 }  // namespace
 
@@ -36,7 +43,8 @@ void collapseBlanks(std::string& text) {
   for (; read < size; ++read) {
     const char c = bytes[read];
     const bool blank = isBlank(c);
-    if (!(blank && inRun)) bytes[write++] = c;  // a run keeps its first byte
+    bytes[write] = c;
+    write += blank && inRun ? 0 : 1;  // a run keeps its first byte
     inRun = blank;
   }
   // The surviving byte of a trailing run is trimmed when it is a space.

@@ -8,15 +8,14 @@
 namespace markup {
 
 // "&nbsp;" and every byte below 32 become spaces, and the blanks (spaces,
-// control bytes, "&nbsp;") that follow a "<" go. Only ever shortens the text.
-// The space that goes before every "<" is left to removeCommentsAndTags.
+// control bytes, "&nbsp;") that follow a "<" go. Then every head, style and
+// script element, in any letter case, is blanked from the "<" of its start
+// tag through the ">" of its end tag ("</", the name, ">"); a start tag
+// without an end tag after it ends the search for that name, and the
+// searches read the text as it was before any blanking. Never lengthens the
+// text. The space that goes before every "<" is left to
+// removeCommentsAndTags.
 void prepareText(std::string& text);
-
-// Blanks every head, style and script element, in any letter case, from the
-// "<" of its start tag through the ">" of its end tag ("</", the name, ">").
-// A start tag without an end tag after it ends the search for that name. The
-// searches read the text as it was before any blanking.
-void blankHiddenElements(std::string& text);
 
 // Puts a space before every "<", and CR LF after that space before the
 // all-lower-case and all-upper-case forms of "<" followed by a break tag name

@@ -89,9 +89,18 @@ std::size_t nextByte(const char* data, std::size_t size, std::size_t at, char by
 }
 
 // The offset of the first byte at or after `at` that is not a space, or
-// `size`. Eight bytes at a time: the blanked hidden elements leave long runs.
+// `size`. Thirty-two and then eight bytes at a time: the blanked hidden
+// elements and the indentation of pages leave long runs.
 std::size_t endOfSpaces(const char* data, std::size_t at, std::size_t size) {
   constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+  for (; size - at >= 32; at += 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, data + at, 32);
+    if (((words[0] ^ kEightSpaces) | (words[1] ^ kEightSpaces) | (words[2] ^ kEightSpaces) |
+         (words[3] ^ kEightSpaces)) != 0) {
+      break;
+    }
+  }
   for (; size - at >= 8; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, data + at, 8);
@@ -101,39 +110,103 @@ std::size_t endOfSpaces(const char* data, std::size_t at, std::size_t size) {
   return at;
 }
 
+// Moves `count` bytes from `read` down to `write` (at or before it), each
+// control byte turned into a space. Sixteen bytes at a time, each block read
+// whole before it is written: the bytes it overwrites have all been read.
+void moveMappingControls(char* data, std::size_t write, std::size_t read, std::size_t count) {
+  std::size_t done = 0;
+  for (; count - done >= 16; done += 16) {
+    unsigned char block[16];
+    std::memcpy(block, data + read + done, 16);
+    for (unsigned char& c : block) c = c < ' ' ? ' ' : c;
+    std::memcpy(data + write + done, block, 16);
+  }
+  for (; done < count; ++done) {
+    const auto c = static_cast<unsigned char>(data[read + done]);
+    data[write + done] = static_cast<char>(c < ' ' ? ' ' : c);
+  }
+}
+
+// The offset of the first "&nbsp;" at or after `at`, or `size`. In a run of
+// "&" the next one is the next byte: no search for it.
+std::size_t nbspAt(const char* data, std::size_t size, std::size_t at) {
+  for (;; ++at) {
+    if (at < size && data[at] != '&') at = nextByte(data, size, at, '&');
+    if (at >= size) return size;
+    if (startsAt(data, size, at, kNbsp)) return at;
+  }
+}
+
+// Where each hidden element stands: the offset of the start tag whose end
+// tag is awaited, or kNone while a start tag is looked for.
+using StartTags = std::array<std::size_t, hiddenElements.size()>;
+
+// The hidden element whose start tag (`end` false) or end tag ("</", the
+// name, ">") begins at `after`, the byte after a "<", or `element` past the
+// last name. A name is looked for only as a start tag until one is found,
+// then only as an end tag. At most one name can match at any "<".
+struct HiddenTag {
+  std::size_t element;
+  bool end;
+};
+
+HiddenTag hiddenTagAt(const char* data, std::size_t size, std::size_t after, const StartTags& startTags) {
+  for (std::size_t k = 0; k < hiddenElements.size(); ++k) {
+    const std::string_view name = hiddenElements[k];
+    if (startTags[k] == kNone) {
+      if (nameAt(data, size, after, name)) return {k, false};
+    } else if (startsAt(data, size, after, "/") && nameAt(data, size, after + 1, name) &&
+               startsAt(data, size, after + 1 + name.size(), ">")) {
+      return {k, true};
+    }
+  }
+  return {hiddenElements.size(), false};
+}
+
+// The offset of the first "<" at or after `at` where more happens than a
+// copy, or `size`: a blank (a space, a control byte) or a "&" follows it (the
+// blanks go, and the "&" may start "&nbsp;"), or a hidden element's start or
+// end tag. Most "<" start other tags. A "<" at the very end counts alike.
+std::size_t openingThatActs(const char* data, std::size_t size, std::size_t at, const StartTags& startTags) {
+  for (;; ++at) {
+    at = nextByte(data, size, at, '<');
+    if (at + 1 >= size) return at;
+    const auto next = static_cast<unsigned char>(data[at + 1]);
+    if (next <= ' ' || next == '&') return at;
+    if (hiddenTagAt(data, size, at + 1, startTags).element != hiddenElements.size()) return at;
+  }
+}
+
 }  // namespace
 
 void prepareText(std::string& text) {
   char* const data = text.data();
   const std::size_t size = text.size();
-  // Every change shortens the text, so the bytes are written behind the ones
-  // still to read. Between one "<" or "&" and the next only control bytes
-  // change: such a stretch is mapped in place, where the compiler can do it
-  // many bytes at a time, and then moved down once something has gone.
+  // Every change shortens the text or keeps its length, so the bytes are
+  // written behind the ones still to read. Bytes go only at a "&nbsp;" and
+  // after a "<" that a blank or a "&" follows, and an element is blanked at
+  // its end tag, which real pages hold few of. Between two such places only
+  // control bytes change: such a stretch is mapped and moved down in one go.
+  // A tag name is read after the blanks of its "<" go; the bytes of a name,
+  // a "/" and a ">" are never blanks, so the name is the same whether it is
+  // read before or after the stretch it stands in is moved.
   std::size_t write = 0;
   std::size_t read = 0;
-  std::size_t nextOpening = nextByte(data, size, 0, '<');
-  std::size_t nextAmpersand = nextByte(data, size, 0, '&');
+  StartTags startTags;
+  startTags.fill(kNone);
+  std::size_t nextOpening = openingThatActs(data, size, 0, startTags);
+  std::size_t nextNbsp = nbspAt(data, size, 0);
   while (read < size) {
-    if (nextOpening < read) nextOpening = nextByte(data, size, read, '<');
-    if (nextAmpersand < read) nextAmpersand = nextByte(data, size, read, '&');
-    const std::size_t stop = std::min(nextOpening, nextAmpersand);
-    if (stop > read) {
-      for (std::size_t at = read; at < stop; ++at) {
-        const auto c = static_cast<unsigned char>(data[at]);
-        data[at] = static_cast<char>(c < ' ' ? ' ' : c);
-      }
-      if (write != read) std::memmove(data + write, data + read, stop - read);
-      write += stop - read;
-      read = stop;
-    }
+    if (nextOpening < read) nextOpening = openingThatActs(data, size, read, startTags);
+    if (nextNbsp < read) nextNbsp = nbspAt(data, size, read);
+    const std::size_t stop = std::min(nextOpening, nextNbsp);
+    moveMappingControls(data, write, read, stop - read);
+    write += stop - read;
+    read = stop;
     if (read == size) break;
-    if (data[read] == '&') {
-      const bool space = startsAt(data, size, read, kNbsp);
-      data[write++] = space ? ' ' : '&';
-      read += space ? kNbsp.size() : 1;
-      // In a run of "&" the next one is the next byte: no search for it.
-      if (read < size && data[read] == '&') nextAmpersand = read;
+    if (read == nextNbsp) {
+      data[write++] = ' ';
+      read += kNbsp.size();
       continue;
     }
     data[write++] = '<';
@@ -151,44 +224,23 @@ void prepareText(std::string& text) {
         break;
       }
     }
+    const HiddenTag tag = hiddenTagAt(data, size, read, startTags);
+    if (tag.element == hiddenElements.size()) continue;
+    std::size_t& startTag = startTags[tag.element];
+    if (!tag.end) {
+      startTag = write - 1;
+      continue;
+    }
+    // The element goes from its "<" through the ">" of this end tag, whose
+    // bytes after its "<" are written as spaces in their own place.
+    const std::size_t endTag = hiddenElements[tag.element].size() + 2;  // "/", the name, ">"
+    std::memset(data + startTag, ' ', write - startTag);
+    std::memset(data + write, ' ', endTag);
+    write += endTag;
+    read += endTag;
+    startTag = kNone;
   }
   text.resize(write);
-}
-
-void blankHiddenElements(std::string& text) {
-  char* const data = text.data();
-  const std::size_t size = text.size();
-  // For each name, the offset of the start tag whose end tag is awaited, or
-  // kNone while a start tag is looked for. All names move forward over the same
-  // "<" bytes, and at most one of them can match at any "<", so each blanking
-  // lies wholly behind the bytes that any later match reads.
-  std::array<std::size_t, hiddenElements.size()> startTag;
-  startTag.fill(kNone);
-  std::size_t at = 0;
-  while (at < size) {
-    const void* hit = text::findByte(data + at, '<', size - at);
-    if (hit == nullptr) break;
-    const std::size_t open = offsetOf(hit, data);
-    at = open + 1;
-    for (std::size_t k = 0; k < hiddenElements.size(); ++k) {
-      const std::string_view name = hiddenElements[k];
-      if (startTag[k] == kNone) {
-        if (nameAt(data, size, open + 1, name)) {
-          startTag[k] = open;
-          break;
-        }
-        continue;
-      }
-      const std::size_t close = open + 2 + name.size();  // the ">" of "</name>"
-      if (startsAt(data, size, open + 1, "/") && nameAt(data, size, open + 2, name) &&
-          startsAt(data, size, close, ">")) {
-        std::memset(data + startTag[k], ' ', close - startTag[k] + 1);
-        startTag[k] = kNone;
-        at = close + 1;
-        break;
-      }
-    }
-  }
 }
 
 namespace {
@@ -198,8 +250,12 @@ namespace {
 // which would otherwise count as "h". It reads only the letters after the
 // "<", so any other byte there (a "<", a CR, an LF) ends the match alike.
 bool breakTagAt(const char* data, std::size_t size, std::size_t open) {
+  if (open + 1 >= size) return false;
   if (startsAt(data, size, open + 1, "he") || startsAt(data, size, open + 1, "HE")) return false;
+  // The first letter rules out nearly every name before the rest is compared.
+  const char first = data[open + 1];
   return std::any_of(breakTags.begin(), breakTags.end(), [&](std::string_view name) {
+    if (first != name[0] && first != name[0] - ('a' - 'A')) return false;
     return startsAt(data, size, open + 1, name) || upperNameAt(data, size, open + 1, name);
   });
 }
@@ -214,8 +270,13 @@ std::size_t commentEnd(const char* data, std::size_t size, std::size_t open) {
   const std::size_t afterOpening = open + kCommentOpening.size();
   if (startsAt(data, size, afterOpening, ">")) return afterOpening;
   if (startsAt(data, size, afterOpening, "->")) return afterOpening + 1;
-  const std::size_t closing = std::string_view(data, size).find("-->", afterOpening);
-  return closing == kNone ? kNone : closing + 2;
+  // Else the first ">" two bytes on or more with two dashes before it. The
+  // search goes by ">", which comments hold fewer of than dashes.
+  for (std::size_t close = afterOpening + 2;; ++close) {
+    close = text::findByteFrom(std::string_view(data, size), '>', close);
+    if (close == kNone) return kNone;
+    if (data[close - 1] == '-' && data[close - 2] == '-') return close;
+  }
 }
 
 // The offset of the ">" that closes the tag opened at `open` once the
@@ -338,15 +399,15 @@ void applyBlankRules(std::string& text) {
 std::string stripMarkup(std::string&& text, Encoding encoding) {
   // The argument's own storage, changed in place by every pass; only the
   // last tag pass may add a byte, so the text never needs a second copy.
-  // The passes that stay apart: the hidden elements read tag names behind
-  // the blanks that prepareText drops, and blank through end tags that may
-  // lie past any number of tags; the blank rules would make the tag pass
+  // The passes that stay apart: a hidden element is blanked at its end tag,
+  // which may lie past any number of tags that the tag pass must not see;
+  // the blank rules would make the tag pass
   // decide every kept byte one at a time where it now moves whole
   // stretches, to save one move of them; the entities must see the runs
   // as the rules leave them, and collapseBlanks the bytes they decode to.
   std::string work = std::move(text);
-  prepareText(work);            // "&nbsp;", control bytes, blanks after "<"
-  blankHiddenElements(work);    // head, style and script elements
+  prepareText(work);            // "&nbsp;", control bytes, blanks after "<",
+                                // head, style and script elements
   removeCommentsAndTags(work);  // a space for each, CR LF before break tags
   applyBlankRules(work);        // spaces and empty lines
   decodeEntities(work, encoding);  // character references

@@ -51,8 +51,7 @@ const std::vector<Pair>& pairs() {
       {"removeSpans ><", spans(markup::removeSpans, '>', '<'), spans(reference::removeSpans, '>', '<')},
       {"removeSpans <<", spans(markup::removeSpans, '<', '<'), spans(reference::removeSpans, '<', '<')},
       {"removeSpans NUL", spans(markup::removeSpans, '\0', ';'), spans(reference::removeSpans, '\0', ';')},
-      {"prepareText", markup_tests::preparedAndSpaced, reference::prepareText},
-      {"blankHiddenElements", inPlace(markup::blankHiddenElements), inPlace(reference::blankHiddenElements)},
+      {"prepareText", inPlace(markup::prepareText), markup_tests::referencePrepared},
       {"removeCommentsAndTags", inPlace(markup::removeCommentsAndTags), markup_tests::referenceCommentsAndTags},
       {"applyBlankRules", inPlace(markup::applyBlankRules), inPlace(reference::applyBlankRules)},
   };

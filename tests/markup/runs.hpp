@@ -45,11 +45,22 @@ inline Run spans(std::string (*removeSpans)(const std::string&, char, char), cha
 }
 
 // The engine's prepareText, with the space before each "<" that the engine
-// leaves to its tag pass and the reference's prepareText puts in.
+// leaves to its tag pass and the reference's prepareText puts in: the two
+// agree on text without head, style and script elements, which the engine's
+// prepareText also blanks.
 inline std::string preparedAndSpaced(const std::string& input) {
   std::string text = input;
   markup::prepareText(text);
   text::replaceAll("<", " <", text);
+  return text;
+}
+
+// The reference's steps that the engine's prepareText does in one pass: its
+// prepareText without the space before each "<", then the hidden elements.
+inline std::string referencePrepared(const std::string& input) {
+  std::string text = reference::prepareText(input);
+  text::replaceAll(" <", "<", text);
+  reference::blankHiddenElements(text);
   return text;
 }
 
