@@ -401,10 +401,10 @@ std::string stripMarkup(std::string&& text, Encoding encoding) {
   // last tag pass may add a byte, so the text never needs a second copy.
   // The passes that stay apart: a hidden element is blanked at its end tag,
   // which may lie past any number of tags that the tag pass must not see;
-  // the blank rules would make the tag pass
-  // decide every kept byte one at a time where it now moves whole
-  // stretches, to save one move of them; the entities must see the runs
-  // as the rules leave them, and collapseBlanks the bytes they decode to.
+  // the blank rules would make the tag pass decide every kept byte one at a
+  // time where it now moves whole stretches, to save one move of them; the
+  // entities must see the runs as the rules leave them, and collapseBlanks
+  // the bytes they decode to.
   std::string work = std::move(text);
   prepareText(work);            // "&nbsp;", control bytes, blanks after "<",
                                 // head, style and script elements
