@@ -3,7 +3,7 @@
 # the consumer project built against it as a CMake package and through
 # pkg-config, and against the source tree with add_subdirectory; each way's C++
 # and C filters give the programs' bytes on every corpus page.
-# usage: consumer_test.sh SOURCE_DIR BUILD_DIR PROGRAMS_DIR CORPUS_DIR
+# usage: consumer_test.sh SOURCE_DIR BUILD_DIR PROGRAMS_DIR PAGES_DIR
 set -euo pipefail
 source=$1 build=$2 programs=$3 corpus=$4
 fail() { echo "FAIL: $*" >&2; exit 1; }

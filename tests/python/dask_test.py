@@ -4,7 +4,7 @@ that cannot be read, a dangling link: every other page's NAME.txt holds the
 command line's bytes, and the bad page is named.
 
 Run by CTest with the module's folder on PYTHONPATH and UNMARKIFY_PROGRAM,
-UNMARKIFY_CORPUS_DIR and UNMARKIFY_SOURCE_DIR set."""
+UNMARKIFY_PAGES_DIR and UNMARKIFY_SOURCE_DIR set."""
 
 import os
 import pathlib
@@ -15,7 +15,7 @@ import tempfile
 import unittest
 
 PROGRAM = os.environ["UNMARKIFY_PROGRAM"]
-CORPUS = pathlib.Path(os.environ["UNMARKIFY_CORPUS_DIR"])
+CORPUS = pathlib.Path(os.environ["UNMARKIFY_PAGES_DIR"])
 EXAMPLE = pathlib.Path(os.environ["UNMARKIFY_SOURCE_DIR"]) / "examples" / "dask" / "strip_tree.py"
 
 

@@ -2,7 +2,7 @@
 the command line's bytes on every corpus page.
 
 Run by CTest with the module's folder on PYTHONPATH and UNMARKIFY_PROGRAM,
-UNMARKIFY_PLAIN_PROGRAM and UNMARKIFY_CORPUS_DIR set."""
+UNMARKIFY_PLAIN_PROGRAM and UNMARKIFY_PAGES_DIR set."""
 
 import array
 import concurrent.futures
@@ -18,7 +18,7 @@ import unmarkify
 
 PROGRAM = os.environ["UNMARKIFY_PROGRAM"]
 PLAIN_PROGRAM = os.environ["UNMARKIFY_PLAIN_PROGRAM"]
-CORPUS = sorted(pathlib.Path(os.environ["UNMARKIFY_CORPUS_DIR"]).glob("*.html"))
+CORPUS = sorted(pathlib.Path(os.environ["UNMARKIFY_PAGES_DIR"]).glob("*.html"))
 
 
 def command_line(program, page, *options):
