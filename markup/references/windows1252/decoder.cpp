@@ -146,17 +146,24 @@ class Decoder {
   }
 
   // The key of the "&" at `slot`, read straight from the storage when the
-  // slots it takes in are all left, as they mostly are.
+  // slots it takes in are all left, as they mostly are, and otherwise from
+  // the first slots left among the next 64, gathered by their bits.
   Key currentKey(std::size_t slot) const {
-    const std::size_t run = std::min<std::size_t>(kLongestReference, std::countr_one(live_.bitsFrom(slot)));
-    if (run == kLongestReference) return keyOfWhole(bytes_ + slot);
-    const Key key = keyOf(bytes_ + slot, run);
-    if (key.length >= 2 && key.length < run && bytes_[slot + key.length] == ';') return key;
+    std::uint64_t bits = live_.bitsFrom(slot);
+    constexpr std::uint64_t kWhole = (std::uint64_t{1} << kLongestReference) - 1;
+    if ((bits & kWhole) == kWhole) return keyOfWhole(bytes_ + slot);
+    std::array<char, kLongestReference> gathered;
+    std::size_t count = 0;
+    for (; count < kLongestReference && bits != 0; ++count, bits &= bits - 1) {
+      gathered[count] = bytes_[slot + static_cast<std::size_t>(std::countr_zero(bits))];
+    }
+    if (count == kLongestReference) return keyOfWhole(gathered.data());
+    // Fewer are left among them: past a long stretch of removed slots, or at
+    // the end of the text.
     Window slots{};
-    const std::size_t count = window(slot, kLongestReference, slots);
-    std::array<char, kLongestReference> bytes{};
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = bytes_[slots[i]];
-    return keyOf(bytes.data(), count);
+    const std::size_t length = window(slot, kLongestReference, slots);
+    for (std::size_t i = 0; i < length; ++i) gathered[i] = bytes_[slots[i]];
+    return keyOf(gathered.data(), length);
   }
 
   Entry entryFor(std::size_t slot) const {
