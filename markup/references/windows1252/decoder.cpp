@@ -10,6 +10,7 @@
 
 #include "markup/references/windows1252/found_slots.hpp"
 #include "markup/references/windows1252/live_slots.hpp"
+#include "markup/references/windows1252/pending_entries.hpp"
 #include "markup/references/windows1252/radix_sort.hpp"
 #include "markup/references/windows1252/reference_keys.hpp"
 #include "markup/references/windows1252/slot_tree.hpp"
@@ -27,10 +28,17 @@ using Window = std::array<std::size_t, kLongestReference>;
 constexpr std::size_t kFilingGroups = 64;
 constexpr std::size_t kSampleSize = 4096;
 
-// Entries made by replacements are filed in batches of at least this many,
-// and of at least a share of the index as large as this part of it.
+// Entries made by replacements wait to be filed for kWait to 2 kWait
+// references, so that a "&" whose key changes again meanwhile, as the "&"
+// bytes of a run before one reference after another do, is filed once under
+// its last key. Waiting longer costs more than it saves: the text about the
+// slot of an entry is no longer in the caches when it is filed. They are
+// filed earlier once there are at least kBatch and at least this part of the
+// index, or once searches have looked at each kLooksPerEntry times on average.
+constexpr std::size_t kWait = 8;
 constexpr std::size_t kBatch = 4096;
-constexpr std::size_t kBatchShare = 32;
+constexpr std::size_t kBatchShare = 512;
+constexpr std::size_t kLooksPerEntry = 16;
 
 // The bits of `n` mixed (splitmix64's finish), so that sampling every
 // step-th number of them follows no period of the text: sampling every
@@ -97,6 +105,7 @@ class Decoder {
       replaceEverywhere(reference, value);
       reference.pop_back();
       replaceEverywhere(reference, value);
+      if (++references_ % kWait == 0) fileOlder();
       from = resumption();
       if (from == kNoSlot) break;
     }
@@ -250,7 +259,39 @@ class Decoder {
     const std::uint64_t high = low.bytes | (low.length == 8 ? 0 : ~std::uint64_t{0} >> (8 * low.length));
     found_.reset(size_);
     tree_.take(low, high, [&](std::uint32_t slot) { found_.add(slot); });
+    // A waiting entry stands for its slot while its key is still the slot's
+    // key; it stays until it is filed, and is left out then.
+    for (PendingEntries& generation : pending_) {
+      generation.forEachIn(low, high, [&](const Entry& entry) {
+        if (isCurrent(entry)) found_.add(entry.slot);
+      });
+    }
   }
+
+  bool isCurrent(const Entry& entry) const {
+    if (bytes_[entry.slot] != '&') return false;
+    const Key key = currentKey(entry.slot);
+    return key.bytes == entry.bytes && key.length == entry.length;
+  }
+
+  // Takes the "&" at `slot` out of the index before its key changes: out of
+  // the tree, unless it waits to be filed, where its entry is made anew.
+  void unfile(std::size_t slot) {
+    if (!waits(slot)) tree_.erase(static_cast<std::uint32_t>(slot));
+  }
+
+  bool waits(std::size_t slot) const {
+    return pending_[0].holds(static_cast<std::uint32_t>(slot)) || pending_[1].holds(static_cast<std::uint32_t>(slot));
+  }
+
+  // Makes the entry wait: in the older generation when its slot waits there,
+  // in the younger otherwise.
+  void wait(const Entry& entry) {
+    PendingEntries& older = pending_[1 - younger_];
+    (older.holds(entry.slot) ? older : pending_[younger_]).put(entry);
+  }
+
+  std::size_t waiting() const { return pending_[0].size() + pending_[1].size(); }
 
   // Calls visit(occurrence) for the occurrences of `length` slots in found_
   // that replaceAll would replace, in text order: each one that begins inside
@@ -304,36 +345,53 @@ class Decoder {
         if (back == kNoSlot) break;
         if (bytes_[back] == '&' && keyReaches(back, occurrence.first)) {
           before[count++] = back;
-          tree_.erase(static_cast<std::uint32_t>(back));  // or it waits in the batch
+          unfile(back);
         }
       }
       Window inside{};
       const std::size_t length = window(occurrence.first, pattern.size(), inside);
       for (std::size_t i = 1; i < length; ++i) {
-        if (bytes_[inside[i]] == '&') tree_.erase(static_cast<std::uint32_t>(inside[i]));
+        if (bytes_[inside[i]] == '&') unfile(inside[i]);
       }
       const Occurrence written = place(occurrence, pattern.size(), value);
-      for (std::size_t i = 0; i < count; ++i) batch_.push_back(entryFor(before[i]));
+      for (std::size_t i = 0; i < count; ++i) wait(entryFor(before[i]));
       for (std::size_t slot = written.first; slot < written.last; ++slot) {
-        if (bytes_[slot] == '&') batch_.push_back(entryFor(slot));
+        if (bytes_[slot] == '&') wait(entryFor(slot));
       }
-      if (batch_.size() >= std::max(kBatch, tree_.size() / kBatchShare)) fileBatch();
+      if (waiting() >= batchSize()) fileBatch(occurrence.last + 1);
     });
     found_.reset(0);
-    fileBatch();
+    const std::size_t looked = pending_[0].looked() + pending_[1].looked();
+    if (waiting() >= batchSize() || looked > kLooksPerEntry * waiting() + kBatch) fileBatch(kNoSlot);
   }
 
-  // Files the entries made since the last call. An entry whose slot has been
-  // filed again since, or is no longer a "&", is left out.
-  void fileBatch() {
+  // Files the older generation, which the younger then becomes.
+  void fileOlder() {
+    pending_[1 - younger_].takeAll(batch_);
+    fileTaken(kNoSlot);
+    younger_ = 1 - younger_;
+  }
+
+  std::size_t batchSize() const { return std::max(kBatch, tree_.size() / kBatchShare); }
+
+  // Files the entries made since the last filing. An entry whose slot has
+  // another key since, or is no longer a "&", is left out, and so is one of
+  // an occurrence found from slot `rest` on, which is being replaced: its
+  // key is about to change.
+  void fileBatch(std::size_t rest) {
+    pending_[0].takeAll(batch_);
+    pending_[1].takeAll(batch_);
+    fileTaken(rest);
+  }
+
+  // Files the entries in batch_, as fileBatch.
+  void fileTaken(std::size_t rest) {
     std::vector<Entry>& batch = batch_;
     const auto bySlot = [](const Entry& a, const Entry& b) { return a.slot < b.slot; };
     sortEntries(batch, std::is_sorted(batch.begin(), batch.end(), bySlot), spare_);
     batch.erase(std::unique(batch.begin(), batch.end(), sameEntry), batch.end());
     std::erase_if(batch, [&](const Entry& entry) {
-      if (bytes_[entry.slot] != '&') return true;
-      const Key key = currentKey(entry.slot);
-      return key.bytes != entry.bytes || key.length != entry.length;
+      return !isCurrent(entry) || (entry.slot >= rest && found_.contains(entry.slot));
     });
     tree_.insert(batch);
     batch.clear();
@@ -367,6 +425,9 @@ class Decoder {
   SlotTree<KeyOfSlot> tree_;
   // Buffers kept from one replacement to the next.
   FoundSlots found_;
+  std::array<PendingEntries, 2> pending_;
+  std::size_t younger_ = 0;
+  std::size_t references_ = 0;
   std::vector<Entry> batch_;
   std::vector<Entry> spare_;
   bool filed_ = false;

@@ -16,7 +16,8 @@
 //              are the leftmost non-overlapping occurrences, those that
 //              replaceAll replaces.
 //   pass       a whole-text replacement: one search through the text.
-//   batch      entries waiting to be filed together, sorted first.
+//   waiting    entries made by replacements, held for a few references
+//              before they are filed together, sorted first.
 //   packing    bulk-loading the index anew with full leaves.
 //   splitters  the sample-sort pivots that cut the first filing into groups.
 //   partition point  the first element of a range for which a predicate
@@ -42,9 +43,13 @@
 //   (the "&" slots among the 8 live slots before it and inside it) and 9
 //   filings (those before it again, and its value), and each of these
 //   walks down a few levels of up to 64 (at most 7 with 32-bit slots), a
-//   binary search in each. Each "&" is filed once at the start, by a radix
-//   sort. The occurrences of a pattern are walked as a list, or as a bit per
-//   slot only when there are more than n/64 of them. Packing the index, once
+//   binary search in each; a "&" that is waiting is found by its slot in a
+//   hash table instead, and filed once however often its key changed. The
+//   searches look through the waiting entries whose keys start with the
+//   byte theirs does, at most 16 times each on average before they are
+//   filed. Each "&" is filed once at the start, by a radix sort. The
+//   occurrences of a pattern are walked as a list, or as a bit per slot
+//   only when there are more than n/64 of them. Packing the index, once
 //   its leaves have room for four times the slots they hold, copies each slot
 //   once, paid for by the splits and removals since the last packing: at
 //   most 22 copies for each. Whole-text passes are chosen only while their
@@ -54,8 +59,8 @@
 //   most n/64 slots, or a bit per slot) for the occurrences of one pattern;
 //   and for the index, 4 bytes per "&" in full leaves, at most 16 once splits
 //   and removals have thinned them, 20 while it is packed, plus about 1 for
-//   its inner nodes and batches: with the text, at most 1.25 bytes per byte
-//   and 21 per "&". Real pages hold fewer than one "&" in a hundred bytes;
+//   its inner nodes and the waiting entries: with the text, at most 1.25
+//   bytes per byte and 21 per "&". Real pages hold fewer than one "&" in a hundred bytes;
 //   where one byte in five to seven is a "&" of a different reference each
 //   time (the amp-unknown, numeric-amp, ngt-numeric and overlapping-refs
 //   pages), the 4 bytes per "&" of full leaves alone come to 0.6 to 0.85

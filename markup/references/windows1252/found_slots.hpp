@@ -38,6 +38,12 @@ class FoundSlots {
     list_ = std::vector<std::uint32_t>();
   }
 
+  // Whether the set holds the slot; while forEach walks the set.
+  bool contains(std::uint32_t slot) const {
+    if (!bits_.empty()) return ((bits_[slot / 64] >> (slot % 64)) & 1) != 0;
+    return std::binary_search(list_.begin(), list_.end(), slot);
+  }
+
   // Calls visit(slot) for every slot in the set, in increasing order.
   template <typename Visit>
   void forEach(Visit visit) {
