@@ -60,11 +60,12 @@
 //   and for the index, 4 bytes per "&" in full leaves, at most 16 once splits
 //   and removals have thinned them, 20 while it is packed, plus about 1 for
 //   its inner nodes and the waiting entries: with the text, at most 1.25
-//   bytes per byte and 21 per "&". Real pages hold fewer than one "&" in a hundred bytes;
-//   where one byte in five to seven is a "&" of a different reference each
-//   time (the amp-unknown, numeric-amp, ngt-numeric and overlapping-refs
-//   pages), the 4 bytes per "&" of full leaves alone come to 0.6 to 0.85
-//   bytes per byte, and the whole takes 2.5 to 2.8 times the text.
+//   bytes per byte and 21 per "&". Real pages hold fewer than one "&" in a
+//   hundred bytes; where one byte in five to seven is a "&" of a different
+//   reference each time (the amp-unknown, numeric-amp, ngt-numeric and
+//   overlapping-refs pages), the 4 bytes per "&" of full leaves alone come
+//   to 0.6 to 0.75 bytes per byte, and the whole takes 2.3 to 2.7 times the
+//   text.
 // bench/scaling holds the time (its linear verdict on every family),
 // bench/memory holds each peak to the memory bound, and the index's tests
 // hold its room per slot.
