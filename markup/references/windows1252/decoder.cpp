@@ -261,11 +261,9 @@ class Decoder {
     tree_.take(low, high, [&](std::uint32_t slot) { found_.add(slot); });
     // A waiting entry stands for its slot while its key is still the slot's
     // key; it stays until it is filed, and is left out then.
-    for (PendingEntries& generation : pending_) {
-      generation.forEachIn(low, high, [&](const Entry& entry) {
-        if (isCurrent(entry)) found_.add(entry.slot);
-      });
-    }
+    waiting_.forEachIn(low, high, [&](const Entry& entry) {
+      if (isCurrent(entry)) found_.add(entry.slot);
+    });
   }
 
   bool isCurrent(const Entry& entry) const {
@@ -277,21 +275,8 @@ class Decoder {
   // Takes the "&" at `slot` out of the index before its key changes: out of
   // the tree, unless it waits to be filed, where its entry is made anew.
   void unfile(std::size_t slot) {
-    if (!waits(slot)) tree_.erase(static_cast<std::uint32_t>(slot));
+    if (!waiting_.holds(static_cast<std::uint32_t>(slot))) tree_.erase(static_cast<std::uint32_t>(slot));
   }
-
-  bool waits(std::size_t slot) const {
-    return pending_[0].holds(static_cast<std::uint32_t>(slot)) || pending_[1].holds(static_cast<std::uint32_t>(slot));
-  }
-
-  // Makes the entry wait: in the older generation when its slot waits there,
-  // in the younger otherwise.
-  void wait(const Entry& entry) {
-    PendingEntries& older = pending_[1 - younger_];
-    (older.holds(entry.slot) ? older : pending_[younger_]).put(entry);
-  }
-
-  std::size_t waiting() const { return pending_[0].size() + pending_[1].size(); }
 
   // Calls visit(occurrence) for the occurrences of `length` slots in found_
   // that replaceAll would replace, in text order: each one that begins inside
@@ -354,22 +339,22 @@ class Decoder {
         if (bytes_[inside[i]] == '&') unfile(inside[i]);
       }
       const Occurrence written = place(occurrence, pattern.size(), value);
-      for (std::size_t i = 0; i < count; ++i) wait(entryFor(before[i]));
+      for (std::size_t i = 0; i < count; ++i) waiting_.put(entryFor(before[i]));
       for (std::size_t slot = written.first; slot < written.last; ++slot) {
-        if (bytes_[slot] == '&') wait(entryFor(slot));
+        if (bytes_[slot] == '&') waiting_.put(entryFor(slot));
       }
-      if (waiting() >= batchSize()) fileBatch(occurrence.last + 1);
+      if (waiting_.size() >= batchSize()) fileBatch(occurrence.last + 1);
     });
     found_.reset(0);
-    const std::size_t looked = pending_[0].looked() + pending_[1].looked();
-    if (waiting() >= batchSize() || looked > kLooksPerEntry * waiting() + kBatch) fileBatch(kNoSlot);
+    if (waiting_.size() >= batchSize() || waiting_.looked() > kLooksPerEntry * waiting_.size() + kBatch) {
+      fileBatch(kNoSlot);
+    }
   }
 
-  // Files the older generation, which the younger then becomes.
+  // Files the older generation of the waiting entries.
   void fileOlder() {
-    pending_[1 - younger_].takeAll(batch_);
+    waiting_.takeOlder(batch_);
     fileTaken(kNoSlot);
-    younger_ = 1 - younger_;
   }
 
   std::size_t batchSize() const { return std::max(kBatch, tree_.size() / kBatchShare); }
@@ -379,8 +364,7 @@ class Decoder {
   // an occurrence found from slot `rest` on, which is being replaced: its
   // key is about to change.
   void fileBatch(std::size_t rest) {
-    pending_[0].takeAll(batch_);
-    pending_[1].takeAll(batch_);
+    waiting_.takeAll(batch_);
     fileTaken(rest);
   }
 
@@ -425,8 +409,7 @@ class Decoder {
   SlotTree<KeyOfSlot> tree_;
   // Buffers kept from one replacement to the next.
   FoundSlots found_;
-  std::array<PendingEntries, 2> pending_;
-  std::size_t younger_ = 0;
+  WaitingEntries waiting_;
   std::size_t references_ = 0;
   std::vector<Entry> batch_;
   std::vector<Entry> spare_;

@@ -113,4 +113,42 @@ class PendingEntries {
   std::size_t looked_ = 0;
 };
 
+// Entries in two generations: an entry is put in the older when its slot
+// waits there, in the younger otherwise. Taking the older hands it over and
+// makes the younger the older, so an entry waits from one taking of the
+// older to the second after it.
+class WaitingEntries {
+ public:
+  std::size_t size() const { return generations_[0].size() + generations_[1].size(); }
+
+  std::size_t looked() const { return generations_[0].looked() + generations_[1].looked(); }
+
+  bool holds(std::uint32_t slot) const { return generations_[0].holds(slot) || generations_[1].holds(slot); }
+
+  void put(const Entry& entry) {
+    PendingEntries& older = generations_[1 - younger_];
+    (older.holds(entry.slot) ? older : generations_[younger_]).put(entry);
+  }
+
+  template <typename Visit>
+  void forEachIn(const Key& low, std::uint64_t high, Visit visit) {
+    for (PendingEntries& generation : generations_) generation.forEachIn(low, high, visit);
+  }
+
+  // Hands the older generation over, after the entries in `entries`.
+  void takeOlder(std::vector<Entry>& entries) {
+    generations_[1 - younger_].takeAll(entries);
+    younger_ = 1 - younger_;
+  }
+
+  // Hands every entry over, after the entries in `entries`.
+  void takeAll(std::vector<Entry>& entries) {
+    for (PendingEntries& generation : generations_) generation.takeAll(entries);
+  }
+
+ private:
+  std::array<PendingEntries, 2> generations_;
+  std::size_t younger_ = 0;
+};
+
 }  // namespace markup
