@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "plain/plain.hpp"
-#include "text/text.hpp"
+#include "frontend/strings.hpp"
 
 namespace {
 
@@ -99,7 +99,7 @@ void BM_RemoveSpansInPlace(benchmark::State& state) {
 void BM_FindTextAbsent(benchmark::State& state) {
   const std::string& input = html();
   const std::string pattern = "<unmarkify-absent>";
-  for (auto _ : state) benchmark::DoNotOptimize(text::findText(1, input, pattern));
+  for (auto _ : state) benchmark::DoNotOptimize(frontend::findText(1, input, pattern));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
@@ -108,13 +108,13 @@ void BM_FindTextAbsent(benchmark::State& state) {
 void BM_FindTextBackward(benchmark::State& state) {
   const std::string& input = html();
   const std::string pattern = "\x01";
-  for (auto _ : state) benchmark::DoNotOptimize(text::findText(-1, input, pattern));
+  for (auto _ : state) benchmark::DoNotOptimize(frontend::findText(-1, input, pattern));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
 void replaceAllOnCopies(benchmark::State& state, const std::string& pattern,
                         const std::string& replacement) {
-  editCopies(state, [&](std::string& work) { text::replaceAll(pattern, replacement, work); });
+  editCopies(state, [&](std::string& work) { frontend::replaceAll(pattern, replacement, work); });
 }
 
 // A line break before every tag: a growing replacement with many occurrences.

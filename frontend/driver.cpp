@@ -10,8 +10,7 @@
 
 #include "frontend/platform.hpp"
 #include "frontend/quoted_names.hpp"
-#include "text/numbers.hpp"
-#include "text/text.hpp"
+#include "frontend/strings.hpp"
 
 namespace frontend {
 namespace {
@@ -21,7 +20,7 @@ constexpr std::int16_t kOutputNumber = 2;
 const std::string kCaption = "Unmarkify";
 
 std::string promptText() {
-  const std::string cr = text::charsOf({13});
+  const std::string cr = charsOf({13});
   return "File from which to strip HTML / SGML tags" + cr + cr +
          " (you can also \"drag and drop\" one or more filenames onto this program)";
 }
@@ -30,39 +29,30 @@ std::string promptText() {
 // it reads as empty, nothing is allocated for it, and it is too large.
 std::string readWhole(std::int16_t number, bool& tooLarge) {
   const std::int64_t length = fileLength(number);
-  tooLarge = length > text::kMaxTextLength;
+  tooLarge = length > kMaxTextLength;
   if (length < 0 || tooLarge) return {};
   return readBytes(number, static_cast<std::int32_t>(length));
-}
-
-// The page stripped, or nothing when its text could not get the storage it
-// needs: that page has no text to write, and its old output stays as it was.
-std::optional<std::string> stripped(StripStep strip, std::string& content) {
-  try {
-    return strip(content);
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
 }
 
 // One entry: first match, read, list, and unless blank strip and write. Every
 // entry that gets here is listed, whether or not anything was found or written;
 // only a file whose text was written in full is counted. Returns false when
-// the entry failed (no match, no read, no storage to strip it, no whole
-// output), after reporting it under the name that failed: as given when
-// nothing matched, else the file's, or its output's. The output is opened only
-// once the text is there, so a strip that fails leaves the old one alone.
+// the entry failed (no match, no read, no whole output), after reporting it
+// under the name that failed: as given when nothing matched, else the file's,
+// or its output's. The output is opened only once the text is there, so a
+// strip that fails leaves the old one alone. std::bad_alloc when storage
+// cannot be had, with `failedName` the name to report it under.
 bool processEntry(std::string entry, StripStep strip, std::vector<std::string>& reportLines,
-                  std::int32_t& count) {
+                  std::int32_t& count, std::string& failedName) {
   const std::string separator(1, directorySeparator());
-  const std::string directoryPart = text::midText(entry, 1, text::findText(-1, entry, separator));
+  const std::string directoryPart = midText(entry, 1, findText(-1, entry, separator));
   const std::string found = lookupFirstMatch(entry);
-  const std::string failedName = found.empty() ? entry : text::concat(directoryPart, found);
-  entry = text::concat(directoryPart, found);
-  const std::string outputName = text::concat(entry, ".txt");
+  failedName = found.empty() ? entry : concat(directoryPart, found);
+  entry = concat(directoryPart, found);
+  const std::string outputName = concat(entry, ".txt");
 
   openInputFile(entry, kInputNumber);
-  reportLines.push_back(text::concat(" ", outputName));
+  reportLines.push_back(concat(" ", outputName));
   bool tooLarge = false;
   std::string content = readWhole(kInputNumber, tooLarge);
   closeFile(kInputNumber);
@@ -74,14 +64,10 @@ bool processEntry(std::string entry, StripStep strip, std::vector<std::string>& 
   }
   if (onlySpaces(content)) return true;
 
-  const std::optional<std::string> strippedText = stripped(strip, content);
+  const std::string strippedText = strip(content);
   std::string().swap(content);  // not needed any more: give its memory back before writing
-  if (!strippedText) {
-    reportFailure(entry, outOfMemoryReason());
-    return false;
-  }
   openOutputFile(outputName, kOutputNumber);
-  writeText(kOutputNumber, *strippedText);
+  writeText(kOutputNumber, strippedText);
   closeFile(kOutputNumber);
   reason = takeFailure();
   if (!reason.empty()) {
@@ -90,6 +76,22 @@ bool processEntry(std::string entry, StripStep strip, std::vector<std::string>& 
   }
   ++count;
   return true;
+}
+
+// processEntry, with storage that cannot be had reported as the entry's
+// failure. Only the driver's own texts and the stripping step throw, none of
+// them while the output is open; the input may be.
+bool processEntryOrSay(std::string entry, StripStep strip, std::vector<std::string>& reportLines,
+                       std::int32_t& count) {
+  std::string failedName = entry;
+  try {
+    return processEntry(std::move(entry), strip, reportLines, count, failedName);
+  } catch (const std::bad_alloc&) {
+    closeFile(kInputNumber);
+    static_cast<void>(takeFailure());
+    reportFailure(failedName, outOfMemoryReason());
+    return false;
+  }
 }
 
 }  // namespace
@@ -108,9 +110,9 @@ std::int32_t runBatch(StripStep strip) {
   std::int32_t count = 0;
   bool failed = false;
   for (std::string& name : *names) {
-    if (!processEntry(std::move(name), strip, reportLines, count)) failed = true;
+    if (!processEntryOrSay(std::move(name), strip, reportLines, count)) failed = true;
   }
-  reportLines.front() = text::concat(text::numberText(count), " files with tags stripped");
+  reportLines.front() = concat(numberText(count), " files with tags stripped");
   showReport(reportLines, kCaption);
   return exitCode(failed);
 }

@@ -12,9 +12,10 @@ namespace frontend {
 // (quotedNames); each matched file NAME is stripped into NAME.txt beside it,
 // unless it holds nothing but spaces, and one report lists every output name
 // with the count of files stripped. A name that matched nothing, could not be
-// read, could not get the storage to be stripped (the step threw
-// std::bad_alloc) or whose output could not be written in full is listed, not
-// counted, and reported (reportFailure). The content is handed to the stripping step, which may
+// read, needed storage that could not be had (std::bad_alloc from the
+// stripping step or from the driver's own texts) or whose output could not
+// be written in full is listed, not counted, and reported (reportFailure)
+// with outOfMemoryReason() for the storage. The content is handed to the stripping step, which may
 // move it out: the driver does not look at it afterwards. Returns the process
 // exit code, exitCode(whether any name failed).
 std::int32_t runBatch(StripStep strip);

@@ -1,8 +1,9 @@
 // What the batch driver needs from the operating system. Each build links one
 // implementation library, unmarkify_platform: frontend/win32 (the Win32 API)
-// or frontend/posix; the driver's unit tests link a fake instead. Every
-// operation fails quietly with its empty or zero result: nothing is shown, no
-// exception leaves it, and the caller may go on without checking. The reason
+// or frontend/posix; the driver's unit tests link a fake instead. The
+// platform is an edge of the system: every operation fails quietly with its
+// empty or zero result, storage that cannot be had included, so that no
+// exception leaves it and the caller may go on without checking. The reason
 // is noted all the same, for the driver to ask after a group of operations
 // (takeFailure) and have said (reportFailure).
 #pragma once
@@ -11,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "unmarkify/encoding.hpp"
 
 namespace frontend {
 
@@ -29,11 +32,9 @@ using StripStep = std::string (*)(std::string& content);
 // names.
 void startUp(int argc, char** argv, Program program, StripStep strip);
 
-// How character references are written (unmarkify only): as the input decides (UTF-8 when
-// the whole input is valid UTF-8, else Windows-1252 bytes), always UTF-8, or always
-// Windows-1252 bytes. Windows: always windows1252. POSIX: --encoding, default automatic.
-enum class Encoding { automatic, utf8, windows1252 };
-Encoding textEncoding();
+// How character references are written (unmarkify only). Windows: always
+// windows1252. POSIX: --encoding, default automatic.
+unmarkify::Encoding textEncoding();
 
 // The names given to the program, in order; nothing when none were given
 // (the driver then prompts). Windows: the process command line after the

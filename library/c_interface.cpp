@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -46,22 +47,10 @@ int stripInto(const char* html, std::size_t size, char** text, std::size_t* text
 
 extern "C" int unmarkify_strip_markup(const char* html, size_t size, int encoding, char** text,
                                       size_t* text_size) {
-  unmarkify::Encoding chosen;
-  switch (encoding) {
-    case UNMARKIFY_AUTO:
-      chosen = unmarkify::Encoding::automatic;
-      break;
-    case UNMARKIFY_UTF8:
-      chosen = unmarkify::Encoding::utf8;
-      break;
-    case UNMARKIFY_WINDOWS_1252:
-      chosen = unmarkify::Encoding::windows1252;
-      break;
-    default:
-      return fail(EINVAL, text, text_size);
-  }
+  const std::optional<unmarkify::Encoding> chosen = unmarkify::encodingOf(encoding);
+  if (!chosen) return fail(EINVAL, text, text_size);
   return stripInto(html, size, text, text_size,
-                   [chosen](std::string input) { return unmarkify::stripMarkup(std::move(input), chosen); });
+                   [chosen](std::string input) { return unmarkify::stripMarkup(std::move(input), *chosen); });
 }
 
 extern "C" int unmarkify_strip_tags(const char* html, size_t size, char** text, size_t* text_size) {

@@ -5,12 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "text/text.hpp"
-
 namespace unmarkify {
 
 // The engines count in 32-bit positions; the programs refuse longer files too.
-inline constexpr std::size_t kLargestPage = static_cast<std::size_t>(text::kMaxTextLength);
+inline constexpr std::size_t kLargestPage = 2147483647;
 
 inline void checkLength(const std::string& html) {
   if (html.size() > kLargestPage) {

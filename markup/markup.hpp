@@ -2,16 +2,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "unmarkify/encoding.hpp"
 
 namespace markup {
 
 // How character references are read and written: as the Windows build reads
-// them, to Windows-1252 bytes, the code page the system was made for; or as
-// HTML reads them, to UTF-8, for text that is UTF-8 already.
-enum class Encoding {
-  windows1252,  // the 70-row table and the low byte of a numeric code
-  utf8,         // HTML's reading: every name of its list, the whole code point
-};
+// them, to Windows-1252 bytes, the code page the system was made for (the
+// 70-row entity table and the low byte of a numeric code); as HTML reads
+// them, to UTF-8, for text that is UTF-8 already (every named character
+// reference of HTML's list, the whole code point); or as the text decides.
+using Encoding = unmarkify::Encoding;
+
+// The reading that the encoding gives a text: `automatic` is utf8 for a text
+// that is valid UTF-8 throughout and windows1252 for any other.
+Encoding readingFor(std::string_view text, Encoding encoding) noexcept;
 
 // The whole pipeline: "&nbsp;" to a space, control bytes to spaces, head, style
 // and script elements blanked, comments and tags removed, blank rules applied,
@@ -21,7 +27,7 @@ enum class Encoding {
 // the empty text. When no storage can be had, std::bad_alloc is thrown and
 // the argument's storage may be gone: a text that could not be stripped is
 // never passed off as an empty one. The encoding decides only what the
-// references become.
+// references become; `automatic` reads the text as it is handed over.
 std::string stripMarkup(std::string&& text, Encoding encoding = Encoding::windows1252);
 
 // The same on a copy of the text, which is left unchanged whatever happens.
@@ -45,7 +51,7 @@ void collapseBlanks(std::string& text);
 //   reference). A "&" without a ";" 2 to 8 bytes on stays. A replacement also
 //   rewrites every other copy of the reference in the text, before or after it.
 // - UTF-8: as the HTML tokenizer reads references in text content, from the
-//   front, each once (decodeHtmlReferences, markup/references/utf8/decoder.hpp):
+//   front, each once (decodeCharacterReferences, markup/references/utf8/decoder.hpp):
 //   the longest name of HTML's list, legacy names without ";" included, and
 //   numeric references of any length; anything else stays as it stands.
 void decodeEntities(std::string& text, Encoding encoding = Encoding::windows1252);

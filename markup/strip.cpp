@@ -405,12 +405,13 @@ std::string stripMarkup(std::string&& text, Encoding encoding) {
   // time where it now moves whole stretches, to save one move of them; the
   // entities must see the runs as the rules leave them, and collapseBlanks
   // the bytes they decode to.
+  const Encoding reading = readingFor(text, encoding);
   std::string work = std::move(text);
   prepareText(work);            // "&nbsp;", control bytes, blanks after "<",
                                 // head, style and script elements
   removeCommentsAndTags(work);  // a space for each, CR LF before break tags
   applyBlankRules(work);        // spaces and empty lines
-  decodeEntities(work, encoding);  // character references
+  decodeEntities(work, reading);  // character references
   collapseBlanks(work);         // one byte per run of blanks, ends trimmed
   return work;
 }

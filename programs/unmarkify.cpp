@@ -8,21 +8,11 @@
 
 namespace {
 
-// What the references become: the platform's choice; the library reads the
+// What the references become is the platform's choice; the library reads the
 // content for the automatic one, as it does for every caller.
-unmarkify::Encoding encoding() {
-  switch (frontend::textEncoding()) {
-    case frontend::Encoding::utf8:
-      return unmarkify::Encoding::utf8;
-    case frontend::Encoding::windows1252:
-      return unmarkify::Encoding::windows1252;
-    case frontend::Encoding::automatic:
-      break;
-  }
-  return unmarkify::Encoding::automatic;
+std::string strip(std::string& content) {
+  return unmarkify::stripMarkup(std::move(content), frontend::textEncoding());
 }
-
-std::string strip(std::string& content) { return unmarkify::stripMarkup(std::move(content), encoding()); }
 
 }  // namespace
 

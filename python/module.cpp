@@ -4,6 +4,7 @@
 #include <Python.h>
 #include <pybind11/pybind11.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -15,10 +16,8 @@ namespace {
 
 // The --encoding names of the programs.
 unmarkify::Encoding encodingNamed(const std::string& name) {
-  if (name == "auto") return unmarkify::Encoding::automatic;
-  if (name == "utf-8") return unmarkify::Encoding::utf8;
-  if (name == "windows-1252") return unmarkify::Encoding::windows1252;
-  throw py::value_error("unknown encoding '" + name + "': auto, utf-8 or windows-1252");
+  if (const std::optional<unmarkify::Encoding> encoding = unmarkify::encodingOf(name)) return *encoding;
+  throw py::value_error("unknown encoding '" + name + "': " + unmarkify::kEncodingNames);
 }
 
 // A page as the strippers take it: str as its UTF-8 bytes, any other object

@@ -210,15 +210,6 @@ void initFloatingPoint() {
 #endif
 }
 
-std::string charsOf(std::initializer_list<std::int32_t> codes) {
-  std::string result;
-  result.reserve(codes.size());
-  for (const std::int32_t code : codes) {
-    if (code != -1) result.push_back(static_cast<char>(code & 0xFF));
-  }
-  return result;
-}
-
 std::int64_t roundToInteger(long double value) {
   // 2^63 is exact in every floating-point type.
   constexpr long double kLimit = 9223372036854775808.0L;
@@ -236,12 +227,6 @@ long double numberOf(const std::string& text) {
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
   if (at < text.size() && text[at] == '&') return radixForm(text, at + 1);
   return decimalForm(text, at);
-}
-
-std::string numberText(std::int64_t value) {
-  std::array<char, 24> digits{};
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  return std::string(digits.data(), result.ptr);
 }
 
 }  // namespace text

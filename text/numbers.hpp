@@ -1,8 +1,8 @@
-// Character codes and numbers read from and written as text.
+// Numbers read from text as the Windows-1252 reading of numeric entities
+// reads them, and the floating-point environment that reading relies on.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 namespace text {
@@ -10,9 +10,6 @@ namespace text {
 // Masks every floating-point exception and rounds to nearest, ties to even,
 // with the x87 unit at its full 64-bit significand. Both programs call it first.
 void initFloatingPoint();
-
-// One byte per code, its low 8 bits; a code of -1 adds no byte.
-std::string charsOf(std::initializer_list<std::int32_t> codes);
 
 // Nearest integer, ties to even; out of range, infinities and NaN give INT64_MIN.
 std::int64_t roundToInteger(long double value);
@@ -25,8 +22,5 @@ std::int64_t roundToInteger(long double value);
 // (H, O/Q, B; octal when none) with an optional type suffix (% & && ? ?? ???)
 // that decides how the bits read as a signed value; more than 64 bits give 0.
 long double numberOf(const std::string& text);
-
-// Decimal digits of a whole number, "-" before a negative one.
-std::string numberText(std::int64_t value);
 
 }  // namespace text

@@ -12,14 +12,14 @@
 
 #include "frontend/driver.hpp"
 #include "frontend/posix/posix.hpp"
-#include "text/text.hpp"
+#include "frontend/strings.hpp"
 
 namespace frontend::posix {
 namespace {
 
 constexpr std::size_t kFirstPiece = std::size_t{64} << 10;
 constexpr std::size_t kLargestPiece = std::size_t{256} << 20;
-constexpr std::size_t kLargestText = text::kMaxTextLength;
+constexpr std::size_t kLargestText = kMaxTextLength;
 
 // The rest of a regular file in one piece of its size, as the file form reads.
 int readRegular(std::size_t size, std::string& content) {

@@ -2,11 +2,11 @@
 // grouped, long ones abbreviated while they stay unambiguous, and the first
 // name ends the options.
 #include <getopt.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "frontend/posix/posix.hpp"
 
@@ -78,12 +78,9 @@ std::string helpText(Program program) {
          "Options:\n" + (full ? kEncodingHelp : "") + kOptionsHelp;
 }
 
-Encoding encodingNamed(const char* value, Program program) {
-  if (::strcasecmp(value, "auto") == 0) return Encoding::automatic;
-  if (::strcasecmp(value, "utf-8") == 0) return Encoding::utf8;
-  if (::strcasecmp(value, "windows-1252") == 0) return Encoding::windows1252;
-  usageError(std::string("invalid encoding '") + value + "': auto, utf-8 or windows-1252",
-             program);
+unmarkify::Encoding encodingNamed(const char* value, Program program) {
+  if (const std::optional<unmarkify::Encoding> encoding = unmarkify::encodingOf(value)) return *encoding;
+  usageError(std::string("invalid encoding '") + value + "': " + unmarkify::kEncodingNames, program);
 }
 
 }  // namespace

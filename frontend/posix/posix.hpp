@@ -12,7 +12,7 @@ namespace frontend::posix {
 // What the command line asked for, after the options.
 struct CommandLine {
   std::vector<std::string> names;
-  Encoding encoding = Encoding::automatic;
+  unmarkify::Encoding encoding = unmarkify::Encoding::automatic;
   bool filter = false;  // "-" was the only name
 };
 

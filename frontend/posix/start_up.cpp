@@ -12,7 +12,7 @@
 namespace frontend {
 namespace {
 std::vector<std::string> arguments;
-Encoding encoding = Encoding::automatic;
+unmarkify::Encoding encoding = unmarkify::Encoding::automatic;
 }  // namespace
 
 void startUp(int argc, char** argv, Program program, StripStep strip) {
@@ -41,6 +41,6 @@ char directorySeparator() { return '/'; }
 
 // Pages and terminals here are mostly UTF-8; a page that is not keeps to the
 // one encoding it has.
-Encoding textEncoding() { return encoding; }
+unmarkify::Encoding textEncoding() { return encoding; }
 
 }  // namespace frontend

@@ -2,9 +2,9 @@
 // command tail, all taken once before the batch runs.
 #include "frontend/platform.hpp"
 #include "frontend/quoted_names.hpp"
+#include "frontend/strings.hpp"
 #include "frontend/win32/win32.hpp"
 #include "text/numbers.hpp"
-#include "text/text.hpp"
 
 namespace frontend {
 
@@ -44,13 +44,13 @@ void startUp(int /*argc*/, char** /*argv*/, Program /*program*/, StripStep /*str
 // Names from the command line are upper-cased; typed ones keep their case.
 std::optional<std::vector<std::string>> givenNames() {
   if (tail.empty()) return std::nullopt;
-  return quotedNames(text::toUpper(tail));
+  return quotedNames(toUpper(tail));
 }
 
 char directorySeparator() { return '\\'; }
 
 // The code page the programs were made for.
-Encoding textEncoding() { return Encoding::windows1252; }
+unmarkify::Encoding textEncoding() { return unmarkify::Encoding::windows1252; }
 
 std::string outOfMemoryReason() {
   return win32::systemReason(ERROR_NOT_ENOUGH_MEMORY);

@@ -1,29 +1,24 @@
-#include <cstdint>
+// The picker between the two readings of references.
 #include <string>
 #include <string_view>
 
 #include "markup/markup.hpp"
 #include "markup/references/utf8/decoder.hpp"
 #include "markup/references/windows1252/decoder.hpp"
-#include "markup/references/windows1252/entity_table.hpp"
-#include "text/numbers.hpp"
+#include "text/utf8.hpp"
 
 namespace markup {
 
-std::int32_t decimalCode(std::string_view name) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(std::string(name)))));
-}
-
-std::string entityValue(char first, std::string_view name) {
-  if (first != '#') return namedEntity(first, name);
-  return text::charsOf({decimalCode(name)});
+Encoding readingFor(std::string_view text, Encoding encoding) noexcept {
+  if (encoding != Encoding::automatic) return encoding;
+  return text::isUtf8(text) ? Encoding::utf8 : Encoding::windows1252;
 }
 
 void decodeEntities(std::string& text, Encoding encoding) {
-  if (encoding == Encoding::utf8) {
-    decodeHtmlReferences(text);
+  if (readingFor(text, encoding) == Encoding::utf8) {
+    decodeCharacterReferences(text);
   } else {
-    decodeReferences(text, entityValue);
+    windows1252::decodeEntities(text, windows1252::entityValue);
   }
 }
 

@@ -11,7 +11,7 @@
 
 #include "fake_platform.hpp"
 #include "frontend/driver.hpp"
-#include "text/text.hpp"
+#include "frontend/strings.hpp"
 
 namespace {
 

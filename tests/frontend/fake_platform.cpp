@@ -3,7 +3,7 @@
 
 #include "frontend/platform.hpp"
 #include "frontend/quoted_names.hpp"
-#include "text/text.hpp"
+#include "tests/oracle/text_operations.hpp"
 
 namespace fake {
 
@@ -14,14 +14,14 @@ Platform& platform() {
 
 std::vector<std::string> literalEntries(std::string list) {
   const std::string nul(1, '\0');
-  text::replaceAll("\" \"", nul, list);
-  text::replaceAll("\"", "", list);
+  oracle::replaceAll("\" \"", nul, list);
+  oracle::replaceAll("\"", "", list);
   std::vector<std::string> entries;
   while (!list.empty()) {
-    const std::string entry = text::extractBefore(list, nul);
+    const std::string entry = oracle::extractBefore(list, nul);
     if (entry.empty()) break;
-    if (text::countOccurrences(list, nul) > 0) {
-      list = text::trimTrailingSpaces(text::trimLeadingSpaces(text::remainAfter(list, nul)));
+    if (oracle::countOccurrences(list, nul) > 0) {
+      list = oracle::trimTrailingSpaces(oracle::trimLeadingSpaces(oracle::remainAfter(list, nul)));
     } else {
       list.clear();
     }
@@ -60,12 +60,12 @@ using fake::fail;
 using fake::record;
 
 void startUp(int, char**, Program, StripStep) {}
-Encoding textEncoding() { return Encoding::windows1252; }
+unmarkify::Encoding textEncoding() { return unmarkify::Encoding::windows1252; }
 std::optional<std::vector<std::string>> givenNames() {
   const fake::Platform& p = platform();
   if (p.arguments) return p.arguments;
   if (p.commandTail.empty()) return std::nullopt;
-  return quotedNames(p.upperCased ? text::toUpper(p.commandTail) : p.commandTail);
+  return quotedNames(p.upperCased ? oracle::toUpper(p.commandTail) : p.commandTail);
 }
 char directorySeparator() { return platform().separator; }
 

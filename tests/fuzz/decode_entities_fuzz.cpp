@@ -9,8 +9,8 @@
 #include "fuzz.hpp"
 #include "markup/references/windows1252/decoder.hpp"
 #include "markup/markup.hpp"
-#include "tests/reference/reference.hpp"
-#include "tests/reference/support.hpp"
+#include "tests/oracle/oracle.hpp"
+#include "tests/oracle/support.hpp"
 #include "text/utf8.hpp"
 
 namespace {
@@ -21,7 +21,7 @@ constexpr std::size_t kRepeatedSize = 8192;
 void compare(const std::string& input, markup::Encoding encoding) {
   const bool utf8 = encoding == markup::Encoding::utf8;
   std::string expected = input;
-  reference::decodeEntities(expected, encoding);
+  oracle::decodeEntities(expected, encoding);
 
   std::string decoded = input;
   markup::decodeEntities(decoded, encoding);
@@ -35,7 +35,7 @@ void compare(const std::string& input, markup::Encoding encoding) {
     return;
   }
   std::string indexed = input;
-  markup::decodeReferences(indexed, markup::entityValue, markup::Start::filing);
+  markup::windows1252::decodeEntities(indexed, markup::windows1252::entityValue, markup::windows1252::Start::filing);
   fuzz::expectEqual("the index from the first reference gives what the reference gives", input, expected, indexed);
 }
 
@@ -44,10 +44,10 @@ void compare(const std::string& input) {
   compare(input, markup::Encoding::utf8);
 
   std::string madeUp = input;
-  reference::decodeReferences(madeUp, reference::mixedValue);
-  for (const markup::Start start : {markup::Start::byWork, markup::Start::filing}) {
+  oracle::windows1252::decodeEntities(madeUp, oracle::mixedValue);
+  for (const markup::windows1252::Start start : {markup::windows1252::Start::byWork, markup::windows1252::Start::filing}) {
     std::string decoded = input;
-    markup::decodeReferences(decoded, reference::mixedValue, start);
+    markup::windows1252::decodeEntities(decoded, oracle::mixedValue, start);
     fuzz::expectEqual("made-up values give what the reference gives", input, madeUp, decoded);
   }
 }

@@ -13,7 +13,7 @@
 #include "fuzz.hpp"
 #include "tests/frontend/fake_platform.hpp"
 #include "text/numbers.hpp"
-#include "text/text.hpp"
+#include "frontend/strings.hpp"
 
 namespace {
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     system.commandTail = names;
   }
-  const std::string list = prompted ? names : (system.upperCased ? text::toUpper(names) : names);
+  const std::string list = prompted ? names : (system.upperCased ? frontend::toUpper(names) : names);
   const Strings entries = fake::literalEntries(list);
 
   // Every third name matches a file, and every second of those holds only
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t count = 0;
   std::int32_t unmatched = 0;
   for (const std::string& entry : entries) {
-    std::string found = text::midText(entry, 1, text::findText(-1, entry, separator));
+    std::string found = frontend::midText(entry, 1, frontend::findText(-1, entry, separator));
     const auto match = system.matches.find(entry);
     if (match != system.matches.end()) {
       found += match->second;
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::expectEqual("the entries looked up are those of the literal name loop", input,
                     expectedLooked, looked);
   fuzz::expectEqual("the report lists every entry and counts the files stripped", input,
-                    text::numberText(count) + " files with tags stripped" + report, system.message);
+                    frontend::numberText(count) + " files with tags stripped" + report, system.message);
   fuzz::expect(system.written == written, "every file that is not blank is written as stripped",
                input);
   return 0;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/reference/support.hpp"
+#include "tests/oracle/support.hpp"
 
 namespace fuzz {
 namespace {
@@ -17,7 +17,7 @@ std::string& origin() {
 // Long texts are shown by their head: the input itself is what reproduces.
 std::string shown(const std::string& text) {
   constexpr std::size_t kShown = 600;
-  std::string head = reference::escaped(text.substr(0, kShown));
+  std::string head = oracle::escaped(text.substr(0, kShown));
   if (text.size() > kShown) head += "... (" + std::to_string(text.size()) + " bytes)";
   return head;
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "fuzz.hpp"
+#include "frontend/strings.hpp"
 #include "text/numbers.hpp"
 
 namespace {
@@ -48,7 +49,7 @@ void anyText(const std::string& input) {
   const std::string text = input.substr(1);
   const long double value = text::numberOf(text);
   fuzz::expect(std::isfinite(value), "numberOf is finite", text);
-  static_cast<void>(text::charsOf({static_cast<std::int32_t>(
+  static_cast<void>(frontend::charsOf({static_cast<std::int32_t>(
       static_cast<std::uint32_t>(text::roundToInteger(value)))}));
 
   expectNumber("numberOf ignores what follows the number", text, value,
@@ -166,11 +167,11 @@ void wholeNumbers(const std::string& input) {
   for (int i = 0; i < 8; ++i) bits = bits << 8 | bytes.take();
   const std::int64_t whole = static_cast<std::int64_t>(bits % 1999999999999999ULL) - 999999999999999LL;
   fuzz::expectEqual("numberText writes the decimal digits", std::to_string(whole),
-                    std::to_string(whole), text::numberText(whole));
+                    std::to_string(whole), frontend::numberText(whole));
   const std::int32_t code = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
   fuzz::expectEqual("charsOf takes the low byte of a code", std::to_string(code),
                     code == -1 ? std::string() : std::string(1, static_cast<char>(code & 0xFF)),
-                    text::charsOf({code}));
+                    frontend::charsOf({code}));
 }
 
 }  // namespace

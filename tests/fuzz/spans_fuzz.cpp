@@ -4,8 +4,8 @@
 #include "fuzz.hpp"
 #include "markup/markup.hpp"
 #include "plain/plain.hpp"
-#include "tests/reference/reference.hpp"
-#include "text/text.hpp"
+#include "tests/oracle/oracle.hpp"
+#include "tests/oracle/text_operations.hpp"
 
 namespace {
 
@@ -46,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string copied = markup::removeSpans(input, opening, closing);
   fuzz::expectEqual("removeSpans keeps them too, trailing spaces trimmed", input,
-                    text::trimTrailingSpaces(kept), copied);
+                    oracle::trimTrailingSpaces(kept), copied);
   fuzz::expectEqual("removeSpans gives what the reference gives", input,
-                    reference::removeSpans(input, opening, closing), copied);
+                    oracle::removeSpans(input, opening, closing), copied);
 
   std::string collapsed = input;
   markup::collapseBlanks(collapsed);
   std::string expected = input;
-  reference::collapseBlanks(expected);
+  oracle::collapseBlanks(expected);
   fuzz::expectEqual("collapseBlanks gives what the reference gives", input, expected, collapsed);
   return 0;
 }

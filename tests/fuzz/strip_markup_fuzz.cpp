@@ -2,7 +2,7 @@
 // left as it was, and the same bytes as the literal reference.
 #include "fuzz.hpp"
 #include "markup/markup.hpp"
-#include "tests/reference/reference.hpp"
+#include "tests/oracle/oracle.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input = fuzz::bytesOf(data, size);
@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string stripped = markup::stripMarkup(argument);
   fuzz::expectEqual("stripMarkup leaves its argument unchanged", input, input, argument);
   fuzz::expectEqual("stripMarkup gives what the reference gives", input,
-                    reference::stripMarkup(input), stripped);
+                    oracle::stripMarkup(input), stripped);
   return 0;
 }

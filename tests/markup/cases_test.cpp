@@ -11,8 +11,8 @@
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
 #include "tests/markup/runs.hpp"
-#include "tests/reference/reference.hpp"
-#include "tests/reference/support.hpp"
+#include "tests/oracle/oracle.hpp"
+#include "tests/oracle/support.hpp"
 
 namespace {
 
@@ -33,23 +33,23 @@ struct Implementations {
 bool implementationsFor(const std::string& section, Implementations& out) {
   const std::map<std::string, Implementations> fixed = {
       {"stripMarkup",
-       {stripping(markup::stripMarkup, Encoding::windows1252), stripping(reference::stripMarkup, Encoding::windows1252)}},
-      {"stripMarkup utf-8", {stripping(markup::stripMarkup, Encoding::utf8), stripping(reference::stripMarkup, Encoding::utf8)}},
+       {stripping(markup::stripMarkup, Encoding::windows1252), stripping(oracle::stripMarkup, Encoding::windows1252)}},
+      {"stripMarkup utf-8", {stripping(markup::stripMarkup, Encoding::utf8), stripping(oracle::stripMarkup, Encoding::utf8)}},
       {"decodeEntities", {decoding(markup::decodeEntities, Encoding::windows1252),
-                          decoding(reference::decodeEntities, Encoding::windows1252)}},
+                          decoding(oracle::decodeEntities, Encoding::windows1252)}},
       {"decodeEntities utf-8",
-       {decoding(markup::decodeEntities, Encoding::utf8), decoding(reference::decodeEntities, Encoding::utf8)}},
-      {"collapseBlanks", {inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)}},
-      {"prepareText", {markup_tests::preparedAndSpaced, reference::prepareText}},
+       {decoding(markup::decodeEntities, Encoding::utf8), decoding(oracle::decodeEntities, Encoding::utf8)}},
+      {"collapseBlanks", {inPlace(markup::collapseBlanks), inPlace(oracle::collapseBlanks)}},
+      {"prepareText", {inPlace(markup::prepareText), inPlace(oracle::prepareText)}},
       // Text that prepareText leaves as it is but for the hidden elements.
-      {"blankHiddenElements", {inPlace(markup::prepareText), inPlace(reference::blankHiddenElements)}},
+      {"blankHiddenElements", {inPlace(markup::prepareText), inPlace(oracle::blankHiddenElements)}},
       // Steps that the engine does inside removeCommentsAndTags: the
       // reference alone gives their bytes.
-      {"markBreakTags", {Run(), inPlace(reference::markBreakTags)}},
-      {"removeComments", {Run(), inPlace(reference::removeComments)}},
+      {"markBreakTags", {Run(), inPlace(oracle::markBreakTags)}},
+      {"removeComments", {Run(), inPlace(oracle::removeComments)}},
       {"removeCommentsAndTags",
-       {inPlace(markup::removeCommentsAndTags), markup_tests::referenceCommentsAndTags}},
-      {"applyBlankRules", {inPlace(markup::applyBlankRules), inPlace(reference::applyBlankRules)}},
+       {inPlace(markup::removeCommentsAndTags), inPlace(oracle::removeCommentsAndTags)}},
+      {"applyBlankRules", {inPlace(markup::applyBlankRules), inPlace(oracle::applyBlankRules)}},
   };
   if (const auto found = fixed.find(section); found != fixed.end()) {
     out = found->second;
@@ -59,14 +59,14 @@ bool implementationsFor(const std::string& section, Implementations& out) {
   char closing = '>';
   if (section.rfind("removeSpans ", 0) == 0) {
     bool ok = false;
-    const std::string bytes = reference::unescaped(section.substr(12), ok);
+    const std::string bytes = oracle::unescaped(section.substr(12), ok);
     if (!ok || bytes.size() != 2) return false;
     opening = bytes[0];
     closing = bytes[1];
   } else if (section != "removeSpans") {
     return false;
   }
-  out = {spans(markup::removeSpans, opening, closing), spans(reference::removeSpans, opening, closing)};
+  out = {spans(markup::removeSpans, opening, closing), spans(oracle::removeSpans, opening, closing)};
   return true;
 }
 
@@ -110,8 +110,8 @@ std::vector<Case> readCases(const std::string& path) {
     c.title = line.substr(2);
     bool inputOk = false;
     bool expectedOk = false;
-    c.input = reference::unescaped(lines[i + 1], inputOk);
-    c.expected = reference::unescaped(lines[i + 3], expectedOk);
+    c.input = oracle::unescaped(lines[i + 1], inputOk);
+    c.expected = oracle::unescaped(lines[i + 3], expectedOk);
     if (!inputOk || !expectedOk) ADD_FAILURE() << "line " << number << ": bad escape";
     cases.push_back(c);
     i += 3;
@@ -138,9 +138,9 @@ TEST(MarkupCases, EngineAndReferenceGiveTheExpectedBytes) {
       const std::string got = function(input);
       if (got != c.expected) {
         ADD_FAILURE() << "line " << c.line << " [" << c.section << "] " << c.title << " (" << who << ")\n"
-                      << "  input:    " << reference::escaped(c.input) << "\n"
-                      << "  expected: " << reference::escaped(c.expected) << "\n"
-                      << "  got:      " << reference::escaped(got);
+                      << "  input:    " << oracle::escaped(c.input) << "\n"
+                      << "  expected: " << oracle::escaped(c.expected) << "\n"
+                      << "  got:      " << oracle::escaped(got);
         ok = false;
       }
       if (input != c.input) {

@@ -14,8 +14,8 @@
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
 #include "tests/markup/runs.hpp"
-#include "tests/reference/reference.hpp"
-#include "tests/reference/support.hpp"
+#include "tests/oracle/oracle.hpp"
+#include "tests/oracle/support.hpp"
 #include "text/utf8.hpp"
 
 namespace {
@@ -36,24 +36,24 @@ struct Pair {
 const std::vector<Pair>& pairs() {
   static const std::vector<Pair> all = {
       {"stripMarkup", stripping(markup::stripMarkup, Encoding::windows1252),
-       stripping(reference::stripMarkup, Encoding::windows1252)},
-      {"stripMarkup in UTF-8", stripping(markup::stripMarkup, Encoding::utf8), stripping(reference::stripMarkup, Encoding::utf8)},
+       stripping(oracle::stripMarkup, Encoding::windows1252)},
+      {"stripMarkup in UTF-8", stripping(markup::stripMarkup, Encoding::utf8), stripping(oracle::stripMarkup, Encoding::utf8)},
       {"decodeEntities", decoding(markup::decodeEntities, Encoding::windows1252),
-       decoding(reference::decodeEntities, Encoding::windows1252)},
+       decoding(oracle::decodeEntities, Encoding::windows1252)},
       {"decodeEntities in UTF-8", decoding(markup::decodeEntities, Encoding::utf8),
-       decoding(reference::decodeEntities, Encoding::utf8)},
+       decoding(oracle::decodeEntities, Encoding::utf8)},
       // Values that make references of their own and values that join bytes.
-      {"decodeReferences, made-up values",
-       inPlace([](std::string& text) { markup::decodeReferences(text, reference::mixedValue); }),
-       inPlace([](std::string& text) { reference::decodeReferences(text, reference::mixedValue); })},
-      {"collapseBlanks", inPlace(markup::collapseBlanks), inPlace(reference::collapseBlanks)},
-      {"removeSpans <>", spans(markup::removeSpans, '<', '>'), spans(reference::removeSpans, '<', '>')},
-      {"removeSpans ><", spans(markup::removeSpans, '>', '<'), spans(reference::removeSpans, '>', '<')},
-      {"removeSpans <<", spans(markup::removeSpans, '<', '<'), spans(reference::removeSpans, '<', '<')},
-      {"removeSpans NUL", spans(markup::removeSpans, '\0', ';'), spans(reference::removeSpans, '\0', ';')},
-      {"prepareText", inPlace(markup::prepareText), markup_tests::referencePrepared},
-      {"removeCommentsAndTags", inPlace(markup::removeCommentsAndTags), markup_tests::referenceCommentsAndTags},
-      {"applyBlankRules", inPlace(markup::applyBlankRules), inPlace(reference::applyBlankRules)},
+      {"Windows-1252 decodeEntities, made-up values",
+       inPlace([](std::string& text) { markup::windows1252::decodeEntities(text, oracle::mixedValue); }),
+       inPlace([](std::string& text) { oracle::windows1252::decodeEntities(text, oracle::mixedValue); })},
+      {"collapseBlanks", inPlace(markup::collapseBlanks), inPlace(oracle::collapseBlanks)},
+      {"removeSpans <>", spans(markup::removeSpans, '<', '>'), spans(oracle::removeSpans, '<', '>')},
+      {"removeSpans ><", spans(markup::removeSpans, '>', '<'), spans(oracle::removeSpans, '>', '<')},
+      {"removeSpans <<", spans(markup::removeSpans, '<', '<'), spans(oracle::removeSpans, '<', '<')},
+      {"removeSpans NUL", spans(markup::removeSpans, '\0', ';'), spans(oracle::removeSpans, '\0', ';')},
+      {"prepareText", inPlace(markup::prepareText), inPlace(oracle::prepareText)},
+      {"removeCommentsAndTags", inPlace(markup::removeCommentsAndTags), inPlace(oracle::removeCommentsAndTags)},
+      {"applyBlankRules", inPlace(markup::applyBlankRules), inPlace(oracle::applyBlankRules)},
   };
   return all;
 }
@@ -67,10 +67,10 @@ bool agreeOn(const std::string& input, const std::string& origin) {
   for (const Pair& pair : pairs()) {
     if (!differs(pair, input)) continue;
     const std::string smallest =
-        reference::shrink(input, [&](const std::string& candidate) { return differs(pair, candidate); });
+        oracle::shrink(input, [&](const std::string& candidate) { return differs(pair, candidate); });
     ADD_FAILURE() << pair.name << " differs on " << origin << "; smallest input:\n  "
-                  << reference::escaped(smallest) << "\n  engine:    " << reference::escaped(pair.engine(smallest))
-                  << "\n  reference: " << reference::escaped(pair.reference(smallest));
+                  << oracle::escaped(smallest) << "\n  engine:    " << oracle::escaped(pair.engine(smallest))
+                  << "\n  reference: " << oracle::escaped(pair.reference(smallest));
     all = false;
   }
   return all;
@@ -82,9 +82,9 @@ constexpr int kDocuments = 12000;
 constexpr std::size_t kFragments = 40;
 
 TEST(MarkupCompare, GeneratedDocuments) {
-  reference::Random random(0x756E6D61726B6966ULL);
+  oracle::Random random(0x756E6D61726B6966ULL);
   for (int i = 0; i < kDocuments; ++i) {
-    const std::string doc = reference::randomDocument(random, kFragments);
+    const std::string doc = oracle::randomDocument(random, kFragments);
     if (!agreeOn(doc, "document " + std::to_string(i))) break;  // one shrunk report is enough
   }
 }
@@ -114,7 +114,7 @@ constexpr std::size_t kLargestComparedPage = static_cast<std::size_t>(-1);
 #endif
 
 TEST(MarkupCompare, CorpusPages) {
-  const std::vector<reference::Page> corpus = reference::corpusPages();
+  const std::vector<oracle::Page> corpus = oracle::corpusPages();
   if (corpus.empty()) GTEST_SKIP() << "no corpus pages";
   int pages = 0;
   for (const auto& [name, page] : corpus) {
@@ -141,7 +141,7 @@ TEST(MarkupCompare, CorpusPages) {
 // the UTF-8 path. The generated documents, which mix high bytes at random,
 // check the same where they happen to be UTF-8.
 TEST(MarkupCompare, Utf8PagesGiveUtf8Text) {
-  const std::vector<reference::Page> corpus = reference::corpusPages();
+  const std::vector<oracle::Page> corpus = oracle::corpusPages();
   if (corpus.empty()) GTEST_SKIP() << "no corpus pages";
   int utf8Pages = 0;
   for (const auto& [name, page] : corpus) {
@@ -150,11 +150,11 @@ TEST(MarkupCompare, Utf8PagesGiveUtf8Text) {
     ++utf8Pages;
   }
   EXPECT_GT(utf8Pages, 0);
-  reference::Random random(0x7574662D38ULL);
+  oracle::Random random(0x7574662D38ULL);
   for (int i = 0; i < kDocuments / 4; ++i) {
-    const std::string doc = reference::randomDocument(random, kFragments);
+    const std::string doc = oracle::randomDocument(random, kFragments);
     if (!text::isUtf8(doc)) continue;
-    EXPECT_TRUE(text::isUtf8(markup::stripMarkup(doc, Encoding::utf8))) << reference::escaped(doc);
+    EXPECT_TRUE(text::isUtf8(markup::stripMarkup(doc, Encoding::utf8))) << oracle::escaped(doc);
   }
 }
 

@@ -5,7 +5,7 @@
 // the first reference on, so that the index also meets the references that
 // whole-text passes take otherwise. The UTF-8 reading meets the same inputs,
 // judged by the model of HTML's reading.
-// decodeReferences is also driven with made-up values (every reference
+// The Windows-1252 decoder is also driven with made-up values (every reference
 // becoming "&", ";", its first byte or nothing), which exercise the
 // bookkeeping that the real table rarely reaches. A difference is shrunk to the smallest input that
 // still shows it and printed with its bytes escaped.
@@ -16,24 +16,25 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "markup/markup.hpp"
-#include "tests/reference/reference.hpp"
-#include "tests/reference/support.hpp"
+#include "tests/oracle/oracle.hpp"
+#include "tests/oracle/support.hpp"
 #include "text/numbers.hpp"
-#include "text/text.hpp"
 
 namespace {
 
 using namespace std::string_literals;
 using Decode = std::function<void(std::string&)>;
+using Value = markup::windows1252::EntityValue;
 
 struct Values {
   const char* name;
-  markup::ReferenceValue valueOf;
+  markup::windows1252::ValueOf valueOf;
 };
 
 // Values that stress rewriting: a "&" that stays in place and takes part in
@@ -41,15 +42,15 @@ struct Values {
 // the bytes on either side, and a mixture keyed on the reference's bytes.
 const std::vector<Values>& madeUpValues() {
   static const std::vector<Values> all = {
-      {"the byte after the &, &, or nothing, by the name's length", reference::mixedValue},
-      {"every reference to &", [](char, std::string_view) { return "&"s; }},
-      {"every reference removed", [](char, std::string_view) { return ""s; }},
-      {"every reference to ;", [](char, std::string_view) { return ";"s; }},
-      {"every reference to its first byte", [](char first, std::string_view) { return std::string(1, first); }},
+      {"the byte after the &, &, or nothing, by the name's length", oracle::mixedValue},
+      {"every reference to &", [](char, std::string_view) -> Value { return '&'; }},
+      {"every reference removed", [](char, std::string_view) -> Value { return std::nullopt; }},
+      {"every reference to ;", [](char, std::string_view) -> Value { return ';'; }},
+      {"every reference to its first byte", [](char first, std::string_view) -> Value { return first; }},
       {"& for names of odd length, else removed",
-       [](char, std::string_view name) { return name.size() % 2 == 1 ? "&"s : ""s; }},
+       [](char, std::string_view name) -> Value { return name.size() % 2 == 1 ? Value('&') : std::nullopt; }},
       {"& after a, # after #, else x",
-       [](char first, std::string_view) { return first == 'a' ? "&"s : first == '#' ? "#"s : "x"s; }},
+       [](char first, std::string_view) -> Value { return first == 'a' ? '&' : first == '#' ? '#' : 'x'; }},
   };
   return all;
 }
@@ -73,7 +74,7 @@ const std::vector<std::string>& pieces() {
 }
 
 // A short input: bytes of a small alphabet, pieces, or both.
-std::string denseInput(reference::Random& random) {
+std::string denseInput(oracle::Random& random) {
   static const std::string kAlphabets[] = {"&#;a1mp", "&;a", "&#;", "&;", "&amp;#38lt"};
   const std::string& alphabet = kAlphabets[random.below(std::size(kAlphabets))];
   const std::size_t mode = random.below(3);
@@ -101,10 +102,10 @@ std::string decoded(const Decode& decode, const std::string& input) {
 bool agree(const Decode& engine, const Decode& judge, const std::string& input, const std::string& origin) {
   const auto differs = [&](const std::string& candidate) { return decoded(engine, candidate) != decoded(judge, candidate); };
   if (!differs(input)) return true;
-  const std::string smallest = reference::shrink(input, differs);
-  ADD_FAILURE() << origin << "; smallest input:\n  " << reference::escaped(smallest)
-                << "\n  engine: " << reference::escaped(decoded(engine, smallest))
-                << "\n  judge:  " << reference::escaped(decoded(judge, smallest));
+  const std::string smallest = oracle::shrink(input, differs);
+  ADD_FAILURE() << origin << "; smallest input:\n  " << oracle::escaped(smallest)
+                << "\n  engine: " << oracle::escaped(decoded(engine, smallest))
+                << "\n  judge:  " << oracle::escaped(decoded(judge, smallest));
   return false;
 }
 
@@ -115,7 +116,7 @@ struct Engine {
 };
 
 Decode referenceIn(markup::Encoding encoding) {
-  return [encoding](std::string& text) { reference::decodeEntities(text, encoding); };
+  return [encoding](std::string& text) { oracle::decodeEntities(text, encoding); };
 }
 
 // decodeEntities as the pipeline calls it, and the decoder filing every "&" at
@@ -125,7 +126,7 @@ const std::vector<Engine>& engines() {
   using markup::Encoding;
   static const std::vector<Engine> all = {
       {"decodeEntities", [](std::string& text) { markup::decodeEntities(text); }, referenceIn(Encoding::windows1252)},
-      {"filing from the first reference", [](std::string& text) { markup::decodeReferences(text, markup::entityValue, markup::Start::filing); },
+      {"filing from the first reference", [](std::string& text) { markup::windows1252::decodeEntities(text, markup::windows1252::entityValue, markup::windows1252::Start::filing); },
        referenceIn(Encoding::windows1252)},
       {"decodeEntities in UTF-8", [](std::string& text) { markup::decodeEntities(text, Encoding::utf8); },
        referenceIn(Encoding::utf8)},
@@ -138,7 +139,7 @@ constexpr int kInputs = 3000;
 TEST(EntityDecoder, DenseInputsMatchTheReference) {
   text::initFloatingPoint();
   for (const Engine& engine : engines()) {
-    reference::Random random(0x656E746974696573ULL);
+    oracle::Random random(0x656E746974696573ULL);
     for (int i = 0; i < kInputs; ++i) {
       if (!agree(engine.decode, engine.judge, denseInput(random), std::string(engine.name) + ", input " + std::to_string(i))) {
         break;
@@ -149,12 +150,12 @@ TEST(EntityDecoder, DenseInputsMatchTheReference) {
 
 TEST(EntityDecoder, MadeUpValuesMatchTheLiteralLoop) {
   for (const Values& values : madeUpValues()) {
-    for (const markup::Start start : {markup::Start::filing, markup::Start::byWork}) {
-      const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf, start); };
-      const Decode judge = [&](std::string& text) { reference::decodeReferences(text, values.valueOf); };
-      reference::Random random(0x76616C756573ULL);
+    for (const markup::windows1252::Start start : {markup::windows1252::Start::filing, markup::windows1252::Start::byWork}) {
+      const Decode engine = [&](std::string& text) { markup::windows1252::decodeEntities(text, values.valueOf, start); };
+      const Decode judge = [&](std::string& text) { oracle::windows1252::decodeEntities(text, values.valueOf); };
+      oracle::Random random(0x76616C756573ULL);
       for (int i = 0; i < kInputs / 12; ++i) {
-        const std::string origin = std::string(values.name) + ", " + (start == markup::Start::filing ? "filing from the first reference" : "by work") + ", input " + std::to_string(i);
+        const std::string origin = std::string(values.name) + ", " + (start == markup::windows1252::Start::filing ? "filing from the first reference" : "by work") + ", input " + std::to_string(i);
         if (!agree(engine, judge, denseInput(random), origin)) break;
       }
     }
@@ -185,12 +186,12 @@ std::string numericReferences() {
 // loses whole stretches at once, decoded with every "&" filed from the first
 // reference on.
 TEST(EntityDecoder, LargeDenseInputsMatchTheLiteralLoop) {
-  reference::Random random(0x6C61726765ULL);
+  oracle::Random random(0x6C61726765ULL);
   for (const Values& values : madeUpValues()) {
     std::string input;
     while (input.size() < 40000) input += denseInput(random);
-    const Decode engine = [&](std::string& text) { markup::decodeReferences(text, values.valueOf, markup::Start::filing); };
-    const Decode judge = [&](std::string& text) { reference::decodeReferences(text, values.valueOf); };
+    const Decode engine = [&](std::string& text) { markup::windows1252::decodeEntities(text, values.valueOf, markup::windows1252::Start::filing); };
+    const Decode judge = [&](std::string& text) { oracle::windows1252::decodeEntities(text, values.valueOf); };
     std::string fast = input;
     std::string slow = input;
     engine(fast);
@@ -198,8 +199,8 @@ TEST(EntityDecoder, LargeDenseInputsMatchTheLiteralLoop) {
     // Too long to shrink quickly: report where the results part.
     std::size_t at = 0;
     while (at < fast.size() && at < slow.size() && fast[at] == slow[at]) ++at;
-    EXPECT_TRUE(fast == slow) << values.name << ": from byte " << at << ", " << reference::escaped(fast.substr(at, 40))
-                              << " instead of " << reference::escaped(slow.substr(at, 40));
+    EXPECT_TRUE(fast == slow) << values.name << ": from byte " << at << ", " << oracle::escaped(fast.substr(at, 40))
+                              << " instead of " << oracle::escaped(slow.substr(at, 40));
   }
 }
 
@@ -225,7 +226,7 @@ TEST(EntityDecoder, LongRunsMatchTheReference) {
 
 TEST(EntityDecoder, CorpusPagesMatchTheReference) {
   text::initFloatingPoint();
-  const std::vector<reference::Page> corpus = reference::corpusPages();
+  const std::vector<oracle::Page> corpus = oracle::corpusPages();
   if (corpus.empty()) GTEST_SKIP() << "no corpus pages";
   int pages = 0;
   for (const auto& [name, page] : corpus) {
@@ -237,8 +238,8 @@ TEST(EntityDecoder, CorpusPagesMatchTheReference) {
       std::size_t at = 0;
       while (at < result.size() && at < judge.size() && result[at] == judge[at]) ++at;
       ADD_FAILURE() << engine.name << " differs on " << name << " from byte " << at
-                    << ": " << reference::escaped(result.substr(at, 40)) << " instead of "
-                    << reference::escaped(judge.substr(at, 40));
+                    << ": " << oracle::escaped(result.substr(at, 40)) << " instead of "
+                    << oracle::escaped(judge.substr(at, 40));
     }
     ++pages;
   }

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "markup/markup.hpp"
-#include "tests/reference/reference.hpp"
-#include "tests/reference/support.hpp"
+#include "tests/oracle/oracle.hpp"
+#include "tests/oracle/support.hpp"
 #include "text/numbers.hpp"
 #include "text/utf8.hpp"
 
@@ -37,8 +37,8 @@ TEST(MarkupExamples, EachPageStripsToItsText) {
     const std::string input = readAll(page);
     const std::string expected = readAll(expectedPath);
     const auto encoding = text::isUtf8(input) ? markup::Encoding::utf8 : markup::Encoding::windows1252;
-    EXPECT_EQ(reference::escaped(markup::stripMarkup(input, encoding)), reference::escaped(expected));
-    EXPECT_EQ(reference::escaped(reference::stripMarkup(input, encoding)), reference::escaped(expected));
+    EXPECT_EQ(oracle::escaped(markup::stripMarkup(input, encoding)), oracle::escaped(expected));
+    EXPECT_EQ(oracle::escaped(oracle::stripMarkup(input, encoding)), oracle::escaped(expected));
     ++pages;
   }
   EXPECT_GE(pages, 4);

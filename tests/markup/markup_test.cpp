@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,19 +14,19 @@
 #include "markup/references/windows1252/entity_table.hpp"
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
-#include "tests/reference/support.hpp"
+#include "tests/oracle/support.hpp"
 
 namespace {
 
 // A row's ending: its name without the base letter.
-std::string_view endingOf(const markup::EntityRow& row) { return row.name.substr(1); }
+std::string_view endingOf(const markup::windows1252::EntityRow& row) { return row.name.substr(1); }
 
 TEST(EntityTable, GroupsFollowTheTwentyTwoEndings) {
   const char* const expected[] = {"acute;", "grave;", "tilde;", "circ;", "uml;", "cedil;", "slash;", "ring;",
                                   "Elig;",  "elig;",  "zlig;",  "TH;",   "th;",  "HORN;",  "horn;",  "eg;",
                                   "opy;",   "t;",     "mp;",    "rade;", "bsp;", "uot;"};
   std::vector<std::string_view> endings;
-  for (const auto& row : markup::entityRows) {
+  for (const auto& row : markup::windows1252::entityRows) {
     if (endings.empty() || endings.back() != endingOf(row)) endings.push_back(endingOf(row));
   }
   ASSERT_EQ(endings.size(), std::size(expected));
@@ -35,14 +36,14 @@ TEST(EntityTable, GroupsFollowTheTwentyTwoEndings) {
 TEST(EntityTable, RowsFormGroupsOfDistinctLetters) {
   std::set<std::string_view> closedGroups;
   std::set<char> lettersOfGroup;
-  for (std::size_t row = 0; row < markup::entityRows.size(); ++row) {
-    const std::string_view group = endingOf(markup::entityRows[row]);
-    if (row > 0 && group != endingOf(markup::entityRows[row - 1])) {
-      closedGroups.insert(endingOf(markup::entityRows[row - 1]));
+  for (std::size_t row = 0; row < markup::windows1252::entityRows.size(); ++row) {
+    const std::string_view group = endingOf(markup::windows1252::entityRows[row]);
+    if (row > 0 && group != endingOf(markup::windows1252::entityRows[row - 1])) {
+      closedGroups.insert(endingOf(markup::windows1252::entityRows[row - 1]));
       lettersOfGroup.clear();
     }
     EXPECT_FALSE(closedGroups.count(group)) << "row " << row + 1 << " is apart from its group";
-    EXPECT_TRUE(lettersOfGroup.insert(markup::entityRows[row].name[0]).second) << "row " << row + 1;
+    EXPECT_TRUE(lettersOfGroup.insert(markup::windows1252::entityRows[row].name[0]).second) << "row " << row + 1;
   }
 }
 
@@ -50,20 +51,20 @@ TEST(EntityTable, LookupRunsOnPastTheGroup) {
   struct Case {
     char first;
     const char* name;
-    const char* expected;
+    std::optional<char> expected;
   };
   const Case cases[] = {
-      {'g', "t;", ">"},        // the second row of its group
-      {'y', "circ;", "\xFF"},  // "yuml;", in the group after
-      {'q', "acute;", "\""},   // "quot;", the very last row
-      {'a', "t;", "&"},        // "amp;", the group after "lt;" and "gt;"
-      {'Y', "circ;", ""},      // no later row
-      {'a', "cute;", ""},      // no such ending
-      {'a', "mp", ""},         // endings carry their ";"
-      {'A', "MP;", ""},        // endings are matched exactly
+      {'g', "t;", '>'},              // the second row of its group
+      {'y', "circ;", '\xFF'},        // "yuml;", in the group after
+      {'q', "acute;", '"'},          // "quot;", the very last row
+      {'a', "t;", '&'},              // "amp;", the group after "lt;" and "gt;"
+      {'Y', "circ;", std::nullopt},  // no later row
+      {'a', "cute;", std::nullopt},  // no such ending
+      {'a', "mp", std::nullopt},     // endings carry their ";"
+      {'A', "MP;", std::nullopt},    // endings are matched exactly
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(markup::namedEntity(c.first, c.name), c.expected) << c.first << c.name;
+    EXPECT_EQ(markup::windows1252::namedEntity(c.first, c.name), c.expected) << c.first << c.name;
   }
 }
 
@@ -116,7 +117,7 @@ TEST(MarkupLongInputs, ResultsKnownWithoutTheReference) {
     // Whole texts this long would drown a failure report: compare their
     // lengths and their first bytes, escaped.
     EXPECT_EQ(c.got.size(), c.expected.size()) << c.what;
-    EXPECT_EQ(reference::escaped(c.got.substr(0, 100)), reference::escaped(c.expected.substr(0, 100))) << c.what;
+    EXPECT_EQ(oracle::escaped(c.got.substr(0, 100)), oracle::escaped(c.expected.substr(0, 100))) << c.what;
     EXPECT_TRUE(c.got == c.expected) << c.what;
   }
 }

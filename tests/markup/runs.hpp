@@ -1,5 +1,5 @@
 // The markup functions and steps as one shape, text in and text out, so that
-// the engine and the reference can be run side by side from a table.
+// the engine and the literal model can be run side by side from a table.
 #pragma once
 
 #include <functional>
@@ -8,8 +8,7 @@
 
 #include "markup/markup.hpp"
 #include "markup/steps.hpp"
-#include "tests/reference/reference.hpp"
-#include "text/text.hpp"
+#include "tests/oracle/oracle.hpp"
 
 namespace markup_tests {
 
@@ -42,37 +41,6 @@ inline Run decoding(void (*decodeEntities)(std::string&, markup::Encoding), mark
 // removeSpans with a fixed opening and closing byte.
 inline Run spans(std::string (*removeSpans)(const std::string&, char, char), char opening, char closing) {
   return [=](const std::string& input) { return removeSpans(input, opening, closing); };
-}
-
-// The engine's prepareText, with the space before each "<" that the engine
-// leaves to its tag pass and the reference's prepareText puts in: the two
-// agree on text without head, style and script elements, which the engine's
-// prepareText also blanks.
-inline std::string preparedAndSpaced(const std::string& input) {
-  std::string text = input;
-  markup::prepareText(text);
-  text::replaceAll("<", " <", text);
-  return text;
-}
-
-// The reference's steps that the engine's prepareText does in one pass: its
-// prepareText without the space before each "<", then the hidden elements.
-inline std::string referencePrepared(const std::string& input) {
-  std::string text = reference::prepareText(input);
-  text::replaceAll(" <", "<", text);
-  reference::blankHiddenElements(text);
-  return text;
-}
-
-// The reference's steps that the engine's removeCommentsAndTags does in one
-// pass: a space before each "<", line breaks before the break tags, the
-// comments, the tags.
-inline std::string referenceCommentsAndTags(const std::string& input) {
-  std::string text = input;
-  text::replaceAll("<", " <", text);
-  reference::markBreakTags(text);
-  reference::removeComments(text);
-  return reference::removeSpans(text, '<', '>');
 }
 
 }  // namespace markup_tests

@@ -91,10 +91,12 @@ class ErrorsTest(unittest.TestCase):
             unmarkify.strip_markup(b"", encoding=1)
 
     def test_encodings(self):
-        for encoding in ("utf8", "UTF-8", "latin-1", "cp1252", ""):
+        for encoding in ("utf8", "latin-1", "cp1252", ""):
             with self.subTest(encoding=encoding):
                 with self.assertRaisesRegex(ValueError, "unknown encoding"):
                     unmarkify.strip_markup(b"<p>", encoding)
+        # The names as --encoding takes them, in any letter case.
+        self.assertEqual(unmarkify.strip_markup(b"caf&eacute;", "Windows-1252"), b"caf\xe9")
         with self.assertRaises(ValueError):
             unmarkify.strip_markup("<p>", encoding="windows-1252")
 

@@ -23,17 +23,6 @@ class NumbersTest : public ::testing::Test {
   void SetUp() override { text::initFloatingPoint(); }
 };
 
-TEST_F(NumbersTest, CharsOfTakesTheLowByte) {
-  EXPECT_EQ(text::charsOf({0}), "\0"s);
-  EXPECT_EQ(text::charsOf({321}), "A");
-  EXPECT_EQ(text::charsOf({-191}), "A");
-  EXPECT_EQ(text::charsOf({-2}), "\xFE");
-  EXPECT_EQ(text::charsOf({65, -1, 66}), "AB");  // -1 adds no byte
-  EXPECT_EQ(text::charsOf({-1}), "");
-  EXPECT_EQ(text::charsOf({34, 32, 34}), "\" \"");
-  EXPECT_EQ(text::charsOf({255, 256, -257}), "\xFF\0\xFF"s);
-}
-
 TEST_F(NumbersTest, RoundToIntegerTiesToEven) {
   struct Case {
     long double value;
@@ -217,15 +206,6 @@ TEST_F(NumbersTest, RadixForm) {
       {"&B1111111111111111", -1},
       {"&177777", -1},
   });
-}
-
-TEST_F(NumbersTest, NumberText) {
-  EXPECT_EQ(text::numberText(0), "0");
-  EXPECT_EQ(text::numberText(3), "3");
-  EXPECT_EQ(text::numberText(2147483647), "2147483647");
-  EXPECT_EQ(text::numberText(-5), "-5");
-  EXPECT_EQ(text::numberText(999999999999999), "999999999999999");
-  EXPECT_EQ(text::numberText(kInt64Min), "-9223372036854775808");
 }
 
 TEST_F(NumbersTest, FloatingPointSetUp) {

@@ -9,7 +9,7 @@
 #include "markup/markup.hpp"
 #include "plain/plain.hpp"
 #include "scratch.hpp"
-#include "text/text.hpp"
+#include "frontend/strings.hpp"
 #include "ui.hpp"
 
 namespace {
@@ -107,7 +107,7 @@ class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
     dir = win32test::makeScratchDirectory("e2e");
-    upperDir = text::toUpper(dir);
+    upperDir = frontend::toUpper(dir);
   }
   void TearDown() override { win32test::removeScratchDirectory(dir); }
 

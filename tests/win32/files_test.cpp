@@ -5,7 +5,7 @@
 
 #include "frontend/platform.hpp"
 #include "scratch.hpp"
-#include "text/text.hpp"
+#include "frontend/strings.hpp"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST_F(FilesTest, LookupNeverReturnsWhatItPassesOver) {
 
 TEST_F(FilesTest, LookupGivesTheBareNameInTheCaseOnDisk) {
   writeFile(dir + "Page.htm", "x");
-  EXPECT_EQ(lookupFirstMatch(text::toUpper(dir) + "PAGE.HTM"), "Page.htm");
+  EXPECT_EQ(lookupFirstMatch(frontend::toUpper(dir) + "PAGE.HTM"), "Page.htm");
   EXPECT_EQ(lookupFirstMatch("page.HTM"), "Page.htm");
   EXPECT_EQ(lookupFirstMatch(dir + "p?ge.*"), "Page.htm");
 }

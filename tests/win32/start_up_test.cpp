@@ -6,7 +6,7 @@
 #include "frontend/platform.hpp"
 #include "frontend/quoted_names.hpp"
 #include "frontend/win32/win32.hpp"
-#include "text/text.hpp"
+#include "frontend/strings.hpp"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(StartUpTest, TakesTheTailInstanceAndPlatformFacts) {
   const auto names = frontend::givenNames();
   ASSERT_EQ(names.has_value(), !tail.empty());
   if (names) {
-    EXPECT_EQ(*names, frontend::quotedNames(text::toUpper(tail)));
+    EXPECT_EQ(*names, frontend::quotedNames(frontend::toUpper(tail)));
   }
   EXPECT_EQ(frontend::win32::moduleInstance(), GetModuleHandleA(nullptr));
   EXPECT_EQ(frontend::directorySeparator(), '\\');

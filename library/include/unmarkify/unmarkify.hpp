@@ -5,13 +5,9 @@
 
 #include <string>
 
-namespace unmarkify {
+#include "unmarkify/encoding.hpp"
 
-// How character references are written, as the programs' --encoding has it:
-// `automatic` writes UTF-8 for a text that is valid UTF-8 throughout (plain
-// ASCII included) and Windows-1252 bytes for any other, so that a legacy page
-// stays in its one encoding; `utf8` and `windows1252` always write that one.
-enum class Encoding { automatic, utf8, windows1252 };
+namespace unmarkify {
 
 // The full stripper (the program unmarkify): comments and tags removed, head,
 // style and script blanked, control bytes to spaces, references decoded,

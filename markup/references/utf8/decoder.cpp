@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "markup/references/utf8/named_reference.hpp"
-#include "markup/references/utf8/numeric_reference.hpp"
+#include "markup/references/utf8/named_character_reference.hpp"
+#include "markup/references/utf8/numeric_character_reference.hpp"
 #include "text/find_byte.hpp"
 #include "text/utf8.hpp"
 
 namespace markup {
 
-void decodeHtmlReferences(std::string& text) {
+void decodeCharacterReferences(std::string& text) {
   char* data = text.data();
   std::size_t size = text.size();
   // The value of each reference is written behind the bytes still to read,
@@ -37,10 +37,10 @@ void decodeHtmlReferences(std::string& text) {
     char numeric[4];
     std::string_view value;
     if (!rest.empty() && rest[0] == '#') {
-      const NumericReference reference = numericReferenceAt(rest);
+      const NumericCharacterReference reference = numericCharacterReferenceAt(rest);
       length = reference.length;
       if (length != 0) value = std::string_view(numeric, text::writeUtf8(reference.code, numeric));
-    } else if (const HtmlEntity* row = longestHtmlEntityAt(rest)) {
+    } else if (const NamedCharacterReference* row = longestNamedCharacterReferenceAt(rest)) {
       length = row->name.size();
       value = row->value;
     }

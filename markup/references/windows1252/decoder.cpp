@@ -12,16 +12,16 @@
 #include "markup/references/windows1252/live_slots.hpp"
 #include "markup/references/windows1252/pending_entries.hpp"
 #include "markup/references/windows1252/radix_sort.hpp"
-#include "markup/references/windows1252/reference_keys.hpp"
+#include "markup/references/windows1252/entity_keys.hpp"
 #include "markup/references/windows1252/slot_tree.hpp"
 #include "text/find_byte.hpp"
 
-namespace markup {
+namespace markup::windows1252 {
 
 namespace {
 
-// The slots of up to kLongestReference bytes of the text, in order.
-using Window = std::array<std::size_t, kLongestReference>;
+// The slots of up to kLongestEntity bytes of the text, in order.
+using Window = std::array<std::size_t, kLongestEntity>;
 
 // Groups that the first filing sorts one at a time, and the entries sampled
 // to pick the ranges of their keys.
@@ -74,7 +74,7 @@ struct Occurrence {
 // the "&" bytes of the value come back under their new keys.
 class Decoder {
  public:
-  Decoder(std::string& text, ReferenceValue valueOf)
+  Decoder(std::string& text, ValueOf valueOf)
       : text_(text), bytes_(text.data()), size_(text.size()), live_(size_), valueOf_(valueOf), tree_(KeyOfSlot{this}) {}
 
   // Decodes from the "&" at `from` on; the text holds every slot still.
@@ -84,7 +84,7 @@ class Decoder {
       const void* hit = text::findByte(bytes_ + from, '&', size_ - from);
       if (hit == nullptr) break;
       const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes_);
-      const std::size_t count = window(at, kLongestReference, slots);
+      const std::size_t count = window(at, kLongestEntity, slots);
       std::size_t end = 0;
       for (std::size_t i = 2; i < count; ++i) {
         if (bytes_[slots[i]] == ';') {
@@ -98,7 +98,7 @@ class Decoder {
       }
       std::string reference(end + 1, '\0');
       for (std::size_t i = 0; i <= end; ++i) reference[i] = bytes_[slots[i]];
-      const std::string value = valueOf_(reference[1], std::string_view(reference).substr(2));
+      const EntityValue value = valueOf_(reference[1], std::string_view(reference).substr(2));
       if (!filed_) fileEveryAmpersand();
       cursor_ = at;
       removedBefore_ = 0;
@@ -159,18 +159,18 @@ class Decoder {
   // the first slots left among the next 64, gathered by their bits.
   Key currentKey(std::size_t slot) const {
     std::uint64_t bits = live_.bitsFrom(slot);
-    constexpr std::uint64_t kWhole = (std::uint64_t{1} << kLongestReference) - 1;
+    constexpr std::uint64_t kWhole = (std::uint64_t{1} << kLongestEntity) - 1;
     if ((bits & kWhole) == kWhole) return keyOfWhole(bytes_ + slot);
-    std::array<char, kLongestReference> gathered;
+    std::array<char, kLongestEntity> gathered;
     std::size_t count = 0;
-    for (; count < kLongestReference && bits != 0; ++count, bits &= bits - 1) {
+    for (; count < kLongestEntity && bits != 0; ++count, bits &= bits - 1) {
       gathered[count] = bytes_[slot + static_cast<std::size_t>(std::countr_zero(bits))];
     }
-    if (count == kLongestReference) return keyOfWhole(gathered.data());
+    if (count == kLongestEntity) return keyOfWhole(gathered.data());
     // Fewer are left among them: past a long stretch of removed slots, or at
     // the end of the text.
     Window slots{};
-    const std::size_t length = window(slot, kLongestReference, slots);
+    const std::size_t length = window(slot, kLongestEntity, slots);
     for (std::size_t i = 0; i < length; ++i) gathered[i] = bytes_[slots[i]];
     return keyOf(gathered.data(), length);
   }
@@ -185,9 +185,9 @@ class Decoder {
   // filed. One cut short by the end of the text may have been longer.
   bool keyReaches(std::size_t slot, std::size_t from) const {
     Window slots{};
-    const std::size_t count = window(slot, kLongestReference, slots);
-    if (count < kLongestReference) return true;
-    std::array<char, kLongestReference> bytes{};
+    const std::size_t count = window(slot, kLongestEntity, slots);
+    if (count < kLongestEntity) return true;
+    std::array<char, kLongestEntity> bytes{};
     for (std::size_t i = 0; i < count; ++i) bytes[i] = bytes_[slots[i]];
     return slots[keyOf(bytes.data(), count).length] >= from;
   }
@@ -301,28 +301,26 @@ class Decoder {
     if (slot < cursor_) ++removedBefore_;
   }
 
-  // Writes the value over the occurrence of `length` slots and removes the
-  // slots it does not cover; returns the slots the value now spans.
-  Occurrence place(const Occurrence& occurrence, std::size_t length, const std::string& value) {
+  // Writes the value over the first slot of the occurrence of `length` slots
+  // and removes the others, or all of them when there is no value.
+  void place(const Occurrence& occurrence, std::size_t length, EntityValue value) {
     Window slots{};
     window(occurrence.first, length, slots);
-    for (std::size_t i = 0; i < value.size(); ++i) bytes_[slots[i]] = value[i];
-    for (std::size_t i = value.size(); i < length; ++i) remove(slots[i]);
-    const std::size_t end = value.empty() ? occurrence.first : slots[value.size() - 1] + 1;
-    return Occurrence{occurrence.first, static_cast<std::uint32_t>(end)};
+    if (value) bytes_[slots[0]] = *value;
+    for (std::size_t i = value ? 1 : 0; i < length; ++i) remove(slots[i]);
   }
 
   // One whole-text replacement of the pattern by the value. The occurrences are those of the
   // text as the call receives it; the bytes it joins or writes are searched by
   // later calls only.
-  void replaceEverywhere(const std::string& pattern, const std::string& value) {
+  void replaceEverywhere(const std::string& pattern, EntityValue value) {
     findOccurrences(pattern);
     forEachPick(pattern.size(), [&](const Occurrence& occurrence) {
       // The "&" slots whose keys the replacement changes leave the index
       // first: those among the eight slots left before the occurrence whose
       // keys reach it, and those inside it that are not occurrences taken out
       // already.
-      std::array<std::size_t, kLongestReference - 1> before{};
+      std::array<std::size_t, kLongestEntity - 1> before{};
       std::size_t count = 0;
       std::size_t back = occurrence.first;
       for (std::size_t step = 0; step < before.size() && back > 0; ++step) {
@@ -338,11 +336,9 @@ class Decoder {
       for (std::size_t i = 1; i < length; ++i) {
         if (bytes_[inside[i]] == '&') unfile(inside[i]);
       }
-      const Occurrence written = place(occurrence, pattern.size(), value);
+      place(occurrence, pattern.size(), value);
       for (std::size_t i = 0; i < count; ++i) waiting_.put(entryFor(before[i]));
-      for (std::size_t slot = written.first; slot < written.last; ++slot) {
-        if (bytes_[slot] == '&') waiting_.put(entryFor(slot));
-      }
+      if (value == '&') waiting_.put(entryFor(occurrence.first));
       if (waiting_.size() >= batchSize()) fileBatch(occurrence.last + 1);
     });
     found_.reset(0);
@@ -405,7 +401,7 @@ class Decoder {
   char* bytes_;
   std::size_t size_;
   LiveSlots live_;
-  ReferenceValue valueOf_;
+  ValueOf valueOf_;
   SlotTree<KeyOfSlot> tree_;
   // Buffers kept from one replacement to the next.
   FoundSlots found_;
@@ -440,10 +436,9 @@ std::size_t findAnchored(std::string_view text, std::string_view pattern, std::s
 
 // Replaces every occurrence of the pattern by the value, taking the
 // occurrences from the front without overlap as the text was before the call.
-// The value, no longer than the pattern, is written in place: the bytes kept
-// move towards the front, behind the search, which reads only bytes not yet
-// moved.
-void replaceThroughout(std::string& text, const std::string& pattern, std::size_t anchor, const std::string& value) {
+// The value, one byte or none, is written in place: the bytes kept move
+// towards the front, behind the search, which reads only bytes not yet moved.
+void replaceThroughout(std::string& text, const std::string& pattern, std::size_t anchor, EntityValue value) {
   const std::string_view original(text);
   const auto find = [&](std::size_t from) { return findAnchored(original, pattern, anchor, from); };
   std::size_t at = find(0);
@@ -454,8 +449,7 @@ void replaceThroughout(std::string& text, const std::string& pattern, std::size_
   for (; at != std::string_view::npos; at = find(read)) {
     std::memmove(bytes + write, bytes + read, at - read);
     write += at - read;
-    std::memcpy(bytes + write, value.data(), value.size());
-    write += value.size();
+    if (value) bytes[write++] = *value;
     read = at + pattern.size();
   }
   std::memmove(bytes + write, bytes + read, text.size() - read);
@@ -496,7 +490,7 @@ ByteCounts countBytes(std::string_view text) {
 std::size_t differentReferences(std::string_view text, std::size_t at, std::size_t limit) {
   std::vector<std::pair<std::uint64_t, std::uint8_t>> keys;
   while (at != std::string_view::npos && keys.size() < limit) {
-    const Key key = keyOf(text.data() + at, std::min(kLongestReference, text.size() - at));
+    const Key key = keyOf(text.data() + at, std::min(kLongestEntity, text.size() - at));
     const bool reference = text[at + key.length] == ';' && key.length >= 2;
     if (reference) keys.emplace_back(key.bytes, key.length);
     at = text::findByteFrom(text, '&', at + (reference ? key.length + 1 : 1));
@@ -516,7 +510,7 @@ std::size_t rarestByte(const std::string& pattern, const ByteCounts& counts) {
 
 }  // namespace
 
-void decodeReferences(std::string& text, ReferenceValue valueOf, Start start) {
+void decodeEntities(std::string& text, ValueOf valueOf, Start start) {
   // A reference needs a "&" and a ";" after it; no replacement makes either
   // from nothing.
   std::size_t at = text::findByteFrom(text, '&', 0);
@@ -534,7 +528,7 @@ void decodeReferences(std::string& text, ReferenceValue valueOf, Start start) {
   }
   std::size_t spent = 0;
   for (; at != std::string::npos; at = text::findByteFrom(text, '&', at + 1)) {
-    const std::size_t reach = std::min(text.size(), at + kLongestReference);
+    const std::size_t reach = std::min(text.size(), at + kLongestEntity);
     const void* closing = at + 2 < reach ? text::findByte(text.data() + at + 2, ';', reach - at - 2) : nullptr;
     if (closing == nullptr) continue;
     const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(closing) - text.data());
@@ -548,11 +542,11 @@ void decodeReferences(std::string& text, ReferenceValue valueOf, Start start) {
       return;
     }
     spent += work;
-    const std::string value = valueOf(text[at + 1], std::string_view(text).substr(at + 2, end - at - 1));
+    const EntityValue value = valueOf(text[at + 1], std::string_view(text).substr(at + 2, end - at - 1));
     replaceThroughout(text, reference, anchor, value);
     reference.pop_back();
     replaceThroughout(text, reference, unclosed, value);
   }
 }
 
-}  // namespace markup
+}  // namespace markup::windows1252

@@ -73,15 +73,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace markup {
+namespace markup::windows1252 {
 
-// What a reference stands for, given the byte after its "&" and its name (the
-// bytes after that one, through the ";"): one byte, or nothing, which removes
+// What an entity reference stands for: one byte, or nothing, which removes
 // the reference.
-using ReferenceValue = std::string (*)(char first, std::string_view name);
+using EntityValue = std::optional<char>;
+
+// The value of a reference, given the byte after its "&" and its name (the
+// bytes after that one, through the ";").
+using ValueOf = EntityValue (*)(char first, std::string_view name);
 
 // How the first references are replaced.
 enum class Start {
@@ -89,22 +93,19 @@ enum class Start {
   filing,  // by filing every "&" at the first reference
 };
 
-// Decodes the references of the text in place. A reference is "&", any byte,
-// then 0 to 6 bytes and the first ";" after them; its value comes from
-// `valueOf`, within the limits of ReferenceValue. Each reference is replaced
+// Decodes the entity references of the text in place. A reference is "&",
+// any byte, then 0 to 6 bytes and the first ";" after them; its value comes
+// from `valueOf`. Each reference is replaced
 // either by two passes over the whole text or, once every "&" is filed in an
 // index, through the index; `start` chooses how the first ones are. Time and
 // memory within the bounds above; none beyond the text for passes; a text
-// without "&" or without ";" is only scanned.
-void decodeReferences(std::string& text, ReferenceValue valueOf, Start start = Start::byWork);
+// without "&" or without ";" is only scanned. std::bad_alloc when the index
+// cannot get its storage, after which the text is not to be used.
+void decodeEntities(std::string& text, ValueOf valueOf, Start start = Start::byWork);
 
 // The value of a character entity reference: a numeric one ("#" first) gives
 // the low byte of its code, the low 32 bits of its rounded number, and nothing
-// for code -1; a named one comes from the table of 70 rows.
-std::string entityValue(char first, std::string_view name);
+// for code -1; a named one comes from the table of 70 rows (entity_table.hpp).
+EntityValue entityValue(char first, std::string_view name);
 
-// The code of a decimal numeric reference, read from its name (the bytes
-// after "&#"): the low 32 bits of its rounded number, -1 for 0xFFFFFFFF.
-std::int32_t decimalCode(std::string_view name);
-
-}  // namespace markup
+}  // namespace markup::windows1252

@@ -6,10 +6,10 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <string_view>
 
-namespace markup {
+namespace markup::windows1252 {
 
 struct EntityRow {
   std::string_view name;  // after the "&", through the ";"
@@ -94,8 +94,8 @@ inline constexpr std::array<EntityRow, 70> entityRows{{
 // picks its group; the first row at or after the group's start whose base
 // letter is `first` gives the character, the search running on through the
 // later groups ("&ycirc;" gives the y of "yuml;", "&at;" the "&" of "amp;").
-// Empty when the ending is unknown or no such row exists ("&Ycirc;"), so the
+// Nothing when the ending is unknown or no such row exists ("&Ycirc;"), so the
 // reference is removed.
-std::string namedEntity(char first, std::string_view ending);
+std::optional<char> namedEntity(char first, std::string_view ending);
 
-}  // namespace markup
+}  // namespace markup::windows1252

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-namespace markup {
+namespace markup::windows1252 {
 
 // No slot: what next() and previous() give when there is none.
 inline constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 
 // Which slots of the storage still hold a byte of the text. Slots are removed
-// and taken back one at a time. Above the bit per slot, each level keeps a bit per word
+// one at a time. Above the bit per slot, each level keeps a bit per word
 // of the level below telling whether that word has a slot left, so the next
 // and the previous slot left are found in a few steps however many are gone.
 class LiveSlots {
@@ -33,8 +33,6 @@ class LiveSlots {
     }
   }
 
-  bool contains(std::size_t slot) const { return ((levels_[0][slot / 64] >> (slot % 64)) & 1) != 0; }
-
   // Which of the 64 slots from `slot` on are left, the first in the lowest
   // bit; slots past the storage are not.
   std::uint64_t bitsFrom(std::size_t slot) const {
@@ -44,16 +42,6 @@ class LiveSlots {
     std::uint64_t bits = words[w] >> shift;
     if (shift != 0 && w + 1 < words.size()) bits |= words[w + 1] << (64 - shift);
     return bits;
-  }
-
-  void add(std::size_t slot) {
-    for (std::vector<std::uint64_t>& level : levels_) {
-      std::uint64_t& word = level[slot / 64];
-      const bool wasEmpty = word == 0;
-      word |= std::uint64_t{1} << (slot % 64);
-      if (!wasEmpty) return;
-      slot /= 64;
-    }
   }
 
   void remove(std::size_t slot) {
@@ -114,4 +102,4 @@ class LiveSlots {
   std::vector<std::vector<std::uint64_t>> levels_;
 };
 
-}  // namespace markup
+}  // namespace markup::windows1252

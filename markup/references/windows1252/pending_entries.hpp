@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "markup/references/windows1252/reference_keys.hpp"
+#include "markup/references/windows1252/entity_keys.hpp"
 
-namespace markup {
+namespace markup::windows1252 {
 
 // One entry a slot, found by its slot through a hash table and by the first
 // byte of its key through a list a byte: a search for a pattern looks only at
@@ -151,4 +151,4 @@ class WaitingEntries {
   std::size_t younger_ = 0;
 };
 
-}  // namespace markup
+}  // namespace markup::windows1252

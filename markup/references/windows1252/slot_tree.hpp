@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "markup/references/windows1252/reference_keys.hpp"
+#include "markup/references/windows1252/entity_keys.hpp"
 
-namespace markup {
+namespace markup::windows1252 {
 
 inline constexpr std::uint32_t kNoNode = static_cast<std::uint32_t>(-1);
 
@@ -43,9 +43,6 @@ class SlotTree {
   explicit SlotTree(KeyOf keyOf) : keyOf_(keyOf) {}
 
   std::size_t size() const { return size_; }
-
-  // Levels of inner nodes above the leaves.
-  std::size_t height() const { return height_; }
 
   // Room for slots in the leaves, filled or not.
   std::size_t capacity() const { return leaves_.size() * kFanout; }
@@ -427,4 +424,4 @@ class SlotTree {
   std::size_t size_ = 0;
 };
 
-}  // namespace markup
+}  // namespace markup::windows1252

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "markup/references/utf8/html_entities.hpp"
-#include "markup/references/utf8/named_reference.hpp"
+#include "markup/references/utf8/named_character_references.hpp"
+#include "markup/references/utf8/named_character_reference.hpp"
 #include "markup/references/windows1252/entity_table.hpp"
-#include "tests/reference/reference.hpp"
-#include "tests/reference/support.hpp"
+#include "tests/oracle/oracle.hpp"
+#include "tests/oracle/support.hpp"
 #include "text/utf8.hpp"
 
 namespace {
@@ -30,13 +30,13 @@ const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 std::string engine(const std::string& input) {
   std::string text = input;
-  markup::decodeHtmlReferences(text);
+  markup::decodeCharacterReferences(text);
   return text;
 }
 
 std::string model(const std::string& input) {
   std::string text = input;
-  reference::decodeHtmlReferences(text);
+  oracle::decodeCharacterReferences(text);
   return text;
 }
 
@@ -99,8 +99,8 @@ const std::vector<Case>& cases() {
 
 TEST(HtmlReferences, EngineAndModelGiveTheValues) {
   for (const Case& c : cases()) {
-    EXPECT_EQ(reference::escaped(engine(c.input)), reference::escaped(c.output)) << c.input;
-    EXPECT_EQ(reference::escaped(model(c.input)), reference::escaped(c.output)) << c.input << " (model)";
+    EXPECT_EQ(oracle::escaped(engine(c.input)), oracle::escaped(c.output)) << c.input;
+    EXPECT_EQ(oracle::escaped(model(c.input)), oracle::escaped(c.output)) << c.input << " (model)";
   }
 }
 
@@ -108,16 +108,16 @@ TEST(HtmlReferences, EngineAndModelGiveTheValues) {
 bool agree(const std::string& input, const std::string& origin) {
   const auto differs = [](const std::string& candidate) { return engine(candidate) != model(candidate); };
   if (!differs(input)) return true;
-  const std::string smallest = reference::shrink(input, differs);
-  ADD_FAILURE() << origin << "; smallest input:\n  " << reference::escaped(smallest)
-                << "\n  engine: " << reference::escaped(engine(smallest)) << "\n  model:  " << reference::escaped(model(smallest));
+  const std::string smallest = oracle::shrink(input, differs);
+  ADD_FAILURE() << origin << "; smallest input:\n  " << oracle::escaped(smallest)
+                << "\n  engine: " << oracle::escaped(engine(smallest)) << "\n  model:  " << oracle::escaped(model(smallest));
   return false;
 }
 
 // Every name of the list, alone, cut short by one byte and followed by each
 // byte that decides how far a match reaches.
 TEST(HtmlReferences, EveryNameInEverySurrounding) {
-  for (const markup::HtmlEntity& row : markup::htmlEntities()) {
+  for (const markup::NamedCharacterReference& row : markup::namedCharacterReferences()) {
     const std::string name(row.name);
     for (const std::string& text : {name, name.substr(0, name.size() - 1)}) {
       for (const char* after : {"", ";", "x", "1", "=", " ", "&", ";;", "\xC3\xA9"}) {
@@ -141,8 +141,8 @@ TEST(HtmlReferences, EveryCodePoint) {
   const std::string slow = model(text);
   std::size_t at = 0;
   while (at < fast.size() && at < slow.size() && fast[at] == slow[at]) ++at;
-  EXPECT_TRUE(fast == slow) << "from byte " << at << ": " << reference::escaped(fast.substr(at, 40)) << " instead of "
-                            << reference::escaped(slow.substr(at, 40));
+  EXPECT_TRUE(fast == slow) << "from byte " << at << ": " << oracle::escaped(fast.substr(at, 40)) << " instead of "
+                            << oracle::escaped(slow.substr(at, 40));
 }
 
 std::string repeated(const std::string& piece, std::size_t times) {
@@ -184,7 +184,7 @@ const std::vector<std::string>& pieces() {
 }
 
 TEST(HtmlReferences, DenseInputsMatchTheModel) {
-  reference::Random random(0x68746D6C72656673ULL);
+  oracle::Random random(0x68746D6C72656673ULL);
   for (int i = 0; i < 4000; ++i) {
     std::string input;
     const std::size_t count = 1 + random.below(30);
@@ -198,11 +198,11 @@ TEST(HtmlReferences, DenseInputsMatchTheModel) {
 // in order; each legacy name also has its row with ";" and the same value;
 // the lookup finds each.
 TEST(HtmlReferences, TheTableOfHtmlNames) {
-  const auto rows = markup::htmlEntities();
+  const auto rows = markup::namedCharacterReferences();
   EXPECT_EQ(rows.size(), 2231u);
   std::size_t legacy = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const markup::HtmlEntity& row = rows[i];
+    const markup::NamedCharacterReference& row = rows[i];
     SCOPED_TRACE(std::string(row.name));
     if (i > 0) {
       EXPECT_LT(rows[i - 1].name, row.name);
@@ -220,10 +220,10 @@ TEST(HtmlReferences, TheTableOfHtmlNames) {
     if (row.value.size() > 1 + row.name.size()) {
       EXPECT_TRUE(row.name == "nGt;" || row.name == "nLt;");
     }
-    EXPECT_EQ(markup::longestHtmlEntityAt(std::string(row.name) + (semicolon ? "x" : "!")), &row);
+    EXPECT_EQ(markup::longestNamedCharacterReferenceAt(std::string(row.name) + (semicolon ? "x" : "!")), &row);
     if (!semicolon) {
       ++legacy;
-      const auto withSemicolon = std::find_if(rows.begin(), rows.end(), [&](const markup::HtmlEntity& other) {
+      const auto withSemicolon = std::find_if(rows.begin(), rows.end(), [&](const markup::NamedCharacterReference& other) {
         return other.name == std::string(row.name) + ";";
       });
       ASSERT_NE(withSemicolon, rows.end());
@@ -237,7 +237,7 @@ TEST(HtmlReferences, TheTableOfHtmlNames) {
 // those of their bytes read as Windows-1252, which the numeric references of
 // those codes give.
 TEST(HtmlReferences, TheSeventyNamesKeepTheirCharacters) {
-  for (const markup::EntityRow& row : markup::entityRows) {
+  for (const markup::windows1252::EntityRow& row : markup::windows1252::entityRows) {
     const std::string named = std::string("&").append(row.name);
     const std::string numeric = std::string("&#").append(std::to_string(row.character)).append(";");
     EXPECT_EQ(engine(named), engine(numeric)) << row.name;

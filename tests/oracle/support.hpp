@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace reference {
+namespace oracle {
 
 struct Page {
   std::string name;   // the file name, for messages
@@ -54,10 +55,10 @@ std::string randomDocument(Random& random, std::size_t fragments);
 // A made-up value function for the decoders: by the length of the name (the
 // reference after the byte that follows its "&", through the ";"), that byte,
 // one "&", or nothing.
-std::string mixedValue(char first, std::string_view name);
+std::optional<char> mixedValue(char first, std::string_view name);
 
 // Removes stretches of the input while `fails` stays true, down to single
 // bytes, and returns the smallest failing input found.
 std::string shrink(std::string input, const std::function<bool(const std::string&)>& fails);
 
-}  // namespace reference
+}  // namespace oracle

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "markup/references/utf8/html_entities.hpp"
-#include "tests/reference/reference.hpp"
+#include "markup/references/utf8/named_character_references.hpp"
+#include "tests/oracle/oracle.hpp"
 
-namespace reference {
+namespace oracle {
 
 namespace {
 
@@ -134,8 +134,8 @@ class Tokenizer {
           // Consume the maximum number of characters possible, where the
           // consumed characters are one of the identifiers in the table.
           // (A row whose first character differs is passed over at once.)
-          const markup::HtmlEntity* match = nullptr;
-          for (const markup::HtmlEntity& row : markup::htmlEntities()) {
+          const markup::NamedCharacterReference* match = nullptr;
+          for (const markup::NamedCharacterReference& row : markup::namedCharacterReferences()) {
             if (row.name[0] != input_[position_]) continue;
             if (input_.compare(position_, row.name.size(), row.name) == 0 &&
                 (match == nullptr || row.name.size() > match->name.size())) {
@@ -285,6 +285,6 @@ class Tokenizer {
 
 }  // namespace
 
-void decodeHtmlReferences(std::string& text) { text = Tokenizer(text).run(); }
+void decodeCharacterReferences(std::string& text) { text = Tokenizer(text).run(); }
 
-}  // namespace reference
+}  // namespace oracle

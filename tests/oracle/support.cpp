@@ -1,4 +1,4 @@
-#include "tests/reference/support.hpp"
+#include "tests/oracle/support.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace reference {
+namespace oracle {
 
 std::string escaped(const std::string& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -242,15 +242,15 @@ std::vector<Page> corpusPages() {
   return pages;
 }
 
-std::string mixedValue(char first, std::string_view name) {
+std::optional<char> mixedValue(char first, std::string_view name) {
   switch (name.size() % 3) {
     case 0:
-      return std::string(1, first);
+      return first;
     case 1:
-      return "&";
+      return '&';
     default:
-      return "";
+      return std::nullopt;
   }
 }
 
-}  // namespace reference
+}  // namespace oracle

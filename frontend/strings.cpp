@@ -1,29 +1,19 @@
-#include "text/text.hpp"
+#include "frontend/strings.hpp"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
-#include <new>
+#include <stdexcept>
 
 #include "text/find_byte.hpp"
 
-namespace text {
+namespace frontend {
 
 namespace {
 
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
-
-// Runs a builder and turns a failed allocation into the empty text: no text
-// operation ever stops the program.
-template <typename Build>
-std::string orEmpty(Build build) noexcept {
-  try {
-    return build();
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
-}
 
 // Offset of the first match of the pattern (size >= 1) at or after offset
 // `from`, or kNotFound. Looks for the first byte with findByte and compares the
@@ -137,44 +127,28 @@ constexpr CaseTable kLowerTable = makeCaseTable(true);
 constexpr CaseTable kUpperTable = makeCaseTable(false);
 
 std::string mapBytes(const std::string& text, const CaseTable& table) {
-  return orEmpty([&] {
-    std::string result(text);
-    for (char& c : result) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
-    return result;
-  });
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
+  return result;
+}
+
+// Throws when a text of `length` bytes would be too long.
+void checkLength(std::int64_t length) {
+  if (length > kMaxTextLength) throw std::length_error("a text of 2 GiB or more");
 }
 
 }  // namespace
 
-std::int32_t lengthOf(const std::string& text) {
+std::int32_t lengthOf(const std::string& text) noexcept {
   return static_cast<std::int32_t>(std::min<std::size_t>(text.size(), kMaxTextLength));
 }
 
 std::string concat(const std::string& a, const std::string& b) {
-  if (a.size() + b.size() > static_cast<std::size_t>(kMaxTextLength)) return {};
-  return orEmpty([&] {
-    std::string result;
-    result.reserve(a.size() + b.size());
-    result.append(a).append(b);
-    return result;
-  });
-}
-
-std::span<char> bytesOf(std::string& variable) { return {variable.data(), variable.size()}; }
-
-std::strong_ordering textCompare(const std::string& a, const std::string& b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  if (common > 0) {
-    // memcmp compares as unsigned char.
-    const int byBytes = std::memcmp(a.data(), b.data(), common);
-    if (byBytes != 0) return byBytes < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
-  }
-  return a.size() <=> b.size();
-}
-
-std::string spaces(std::int32_t n) {
-  if (n <= 0) return {};
-  return orEmpty([&] { return std::string(static_cast<std::size_t>(n), ' '); });
+  checkLength(static_cast<std::int64_t>(a.size() + b.size()));
+  std::string result;
+  result.reserve(a.size() + b.size());
+  result.append(a).append(b);
+  return result;
 }
 
 std::string midText(const std::string& text, std::int32_t start, std::int32_t length) {
@@ -188,52 +162,14 @@ std::string midText(const std::string& text, std::int32_t start, std::int32_t le
   if (first > n) return {};
   const std::int64_t left = n - first + 1;
   const std::int64_t take = length < 0 ? left : std::min<std::int64_t>(length, left);
-  return orEmpty([&] {
-    return text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(take));
-  });
-}
-
-std::string deleteRange(const std::string& text, std::int32_t start, std::int32_t count) {
-  const std::int64_t n = lengthOf(text);
-  if (n == 0 || start < 1 || start > n || count <= 0) return text;
-  const std::int64_t last = std::min<std::int64_t>(n, std::int64_t{start} + count - 1);
-  return orEmpty([&] {
-    std::string result;
-    result.reserve(static_cast<std::size_t>(n - (last - start + 1)));
-    result.append(text, 0, static_cast<std::size_t>(start - 1));
-    result.append(text, static_cast<std::size_t>(last), std::string::npos);
-    return result;
-  });
-}
-
-void overwriteAt(std::string& variable, std::int32_t start, std::uint32_t maxLength,
-                 const std::string& replacement) {
-  const std::int64_t n = lengthOf(variable);
-  if (start < 1 || start > n) return;
-  const std::int64_t k = std::min({static_cast<std::int64_t>(replacement.size()), n - start + 1,
-                                   static_cast<std::int64_t>(maxLength)});
-  if (k <= 0) return;
-  // memmove: the replacement may be the variable itself.
-  std::memmove(variable.data() + (start - 1), replacement.data(), static_cast<std::size_t>(k));
-}
-
-std::string trimLeadingSpaces(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return orEmpty([&] { return text.substr(first); });
-}
-
-std::string trimTrailingSpaces(const std::string& text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  if (last == std::string::npos) return {};
-  return orEmpty([&] { return text.substr(0, last + 1); });
+  return text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(take));
 }
 
 std::string toLower(const std::string& text) { return mapBytes(text, kLowerTable); }
 
 std::string toUpper(const std::string& text) { return mapBytes(text, kUpperTable); }
 
-std::int32_t findText(std::int32_t start, const std::string& text, const std::string& pattern) {
+std::int32_t findText(std::int32_t start, const std::string& text, const std::string& pattern) noexcept {
   const std::int64_t n = lengthOf(text);
   if (n == 0 || start == 0) return 0;
   if (start > 0) {
@@ -250,24 +186,6 @@ std::int32_t findText(std::int32_t start, const std::string& text, const std::st
   return at == kNotFound ? 0 : toPosition(at);
 }
 
-std::int32_t countOccurrences(const std::string& text, const std::string& pattern) {
-  return static_cast<std::int32_t>(countFrom(text, pattern));
-}
-
-std::string extractBefore(const std::string& text, const std::string& delimiter) {
-  if (delimiter.empty()) return text;
-  const std::size_t at = searchForward(text.data(), text.size(), 0, delimiter);
-  if (at == kNotFound) return text;
-  return orEmpty([&] { return text.substr(0, at); });
-}
-
-std::string remainAfter(const std::string& text, const std::string& delimiter) {
-  if (delimiter.empty()) return {};
-  const std::size_t at = searchForward(text.data(), text.size(), 0, delimiter);
-  if (at == kNotFound) return {};
-  return orEmpty([&] { return text.substr(at + delimiter.size()); });
-}
-
 void replaceAll(const std::string& pattern, const std::string& replacement, std::string& variable) {
   const std::size_t m = pattern.size();
   if (m == 0 || variable.size() < m) return;
@@ -277,51 +195,33 @@ void replaceAll(const std::string& pattern, const std::string& replacement, std:
       static_cast<std::int64_t>(variable.size()) +
       static_cast<std::int64_t>(count) *
           (static_cast<std::int64_t>(replacement.size()) - static_cast<std::int64_t>(m));
-  if (finalLength > kMaxTextLength) {
-    variable.clear();
-    return;
-  }
-  std::string result = orEmpty([&] {
-    std::string built;
-    built.reserve(static_cast<std::size_t>(finalLength));
-    std::size_t from = 0;
-    for (std::size_t left = count; left > 0; --left) {
-      const std::size_t at = searchForward(variable.data(), variable.size(), from, pattern);
-      built.append(variable, from, at - from);
-      built.append(replacement);
-      from = at + m;
-    }
-    built.append(variable, from, std::string::npos);
-    return built;
-  });
-  variable = std::move(result);
-}
-
-std::int32_t fieldCount(const std::string& text, const std::string& delimiter) {
-  return countOccurrences(text, delimiter) + 1;
-}
-
-std::string fieldAt(const std::string& text, const std::string& delimiter, std::int32_t index) {
-  if (index == 0) return {};
-  if (delimiter.empty()) {
-    // No occurrence cuts the text: it is its own single field.
-    return index == 1 || index == -1 ? text : std::string{};
-  }
-  std::int64_t wanted = index;
-  if (wanted < 0) {
-    wanted += std::int64_t{fieldCount(text, delimiter)} + 1;
-    if (wanted < 1) return {};
-  }
+  checkLength(finalLength);
+  std::string built;
+  built.reserve(static_cast<std::size_t>(finalLength));
   std::size_t from = 0;
-  for (std::int64_t skip = wanted - 1; skip > 0; --skip) {
-    const std::size_t at = searchForward(text.data(), text.size(), from, delimiter);
-    if (at == kNotFound) return {};
-    from = at + delimiter.size();
+  for (std::size_t left = count; left > 0; --left) {
+    const std::size_t at = searchForward(variable.data(), variable.size(), from, pattern);
+    built.append(variable, from, at - from);
+    built.append(replacement);
+    from = at + m;
   }
-  const std::size_t end = searchForward(text.data(), text.size(), from, delimiter);
-  return orEmpty([&] {
-    return text.substr(from, end == kNotFound ? std::string::npos : end - from);
-  });
+  built.append(variable, from, std::string::npos);
+  variable = std::move(built);
 }
 
-}  // namespace text
+std::string charsOf(std::initializer_list<std::int32_t> codes) {
+  std::string result;
+  result.reserve(codes.size());
+  for (const std::int32_t code : codes) {
+    if (code != -1) result.push_back(static_cast<char>(code & 0xFF));
+  }
+  return result;
+}
+
+std::string numberText(std::int64_t value) {
+  std::array<char, 24> digits{};
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  return std::string(digits.data(), result.ptr);
+}
+
+}  // namespace frontend

@@ -1,15 +1,15 @@
 #include <cstdint>
 #include <span>
 
-#include "tests/reference/reference.hpp"
-#include "text/text.hpp"
+#include "tests/oracle/oracle.hpp"
+#include "tests/oracle/text_operations.hpp"
 
-namespace reference {
+namespace oracle {
 
 std::string removeSpans(const std::string& text, char opening, char closing) {
-  const std::int32_t n = text::lengthOf(text);
-  std::string output = text::spaces(n);
-  const std::span<char> out = text::bytesOf(output);
+  const std::int32_t n = lengthOf(text);
+  std::string output = spaces(n);
+  const std::span<char> out = bytesOf(output);
   std::int32_t write = 0;
   bool inside = false;
   for (std::int32_t read = 0; read < n; ++read) {
@@ -22,13 +22,13 @@ std::string removeSpans(const std::string& text, char opening, char closing) {
       out[static_cast<std::size_t>(write++)] = c;
     }
   }
-  return text::trimTrailingSpaces(output);
+  return trimTrailingSpaces(output);
 }
 
 void collapseBlanks(std::string& text) {
-  const std::int32_t n = text::lengthOf(text);
+  const std::int32_t n = lengthOf(text);
   if (n == 0) return;
-  const std::span<char> bytes = text::bytesOf(text);
+  const std::span<char> bytes = bytesOf(text);
   std::int32_t write = 0;
   std::int32_t dropped = 0;
   bool inRun = false;
@@ -42,7 +42,7 @@ void collapseBlanks(std::string& text) {
     }
     inRun = blank;
   }
-  text = text::trimTrailingSpaces(text::trimLeadingSpaces(text::midText(text, 1, n - dropped)));
+  text = trimTrailingSpaces(trimLeadingSpaces(midText(text, 1, n - dropped)));
 }
 
-}  // namespace reference
+}  // namespace oracle

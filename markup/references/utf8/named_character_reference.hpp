@@ -4,16 +4,16 @@
 
 #include <string_view>
 
-#include "markup/references/utf8/html_entities.hpp"
+#include "markup/references/utf8/named_character_references.hpp"
 
 namespace markup {
 
-// The row of html_entities whose name is the longest one that `rest` (the
+// The row of namedCharacterReferences() whose name is the longest one that `rest` (the
 // bytes after a "&") begins with, or nullptr when none does. A name with its
 // ";" matches only the whole run of ASCII letters and digits at the start of
 // `rest` and the ";" after it; a legacy name without ";" matches the start of
 // that run, whatever follows ("&copy2024", "&notit;"). Reads at most the
 // first 33 bytes of `rest`.
-const HtmlEntity* longestHtmlEntityAt(std::string_view rest);
+const NamedCharacterReference* longestNamedCharacterReferenceAt(std::string_view rest);
 
 }  // namespace markup

@@ -1,4 +1,4 @@
-#include "markup/references/utf8/numeric_reference.hpp"
+#include "markup/references/utf8/numeric_character_reference.hpp"
 
 #include <algorithm>
 #include <array>
@@ -66,7 +66,7 @@ char32_t characterOf(char32_t code) {
 
 }  // namespace
 
-NumericReference numericReferenceAt(std::string_view rest) {
+NumericCharacterReference numericCharacterReferenceAt(std::string_view rest) {
   std::size_t at = 1;  // after the "#"
   const bool hexadecimal = at < rest.size() && (rest[at] == 'x' || rest[at] == 'X');
   const char32_t base = hexadecimal ? 16 : 10;

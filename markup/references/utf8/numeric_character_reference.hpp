@@ -7,7 +7,7 @@
 
 namespace markup {
 
-struct NumericReference {
+struct NumericCharacterReference {
   std::size_t length;  // the bytes taken after the "&"; 0 when there is no reference
   char32_t code;       // the character it stands for
 };
@@ -21,6 +21,6 @@ struct NumericReference {
 // bytes that code page leaves undefined, which stay C1 controls. Every other
 // code, control and noncharacter codes included, stands for itself. Its
 // UTF-8 is never longer than the reference.
-NumericReference numericReferenceAt(std::string_view rest);
+NumericCharacterReference numericCharacterReferenceAt(std::string_view rest);
 
 }  // namespace markup

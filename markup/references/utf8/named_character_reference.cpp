@@ -1,4 +1,4 @@
-#include "markup/references/utf8/named_reference.hpp"
+#include "markup/references/utf8/named_character_reference.hpp"
 
 #include <algorithm>
 #include <array>
@@ -27,7 +27,7 @@ struct FirstByteIndex {
 
 FirstByteIndex firstByteIndex() {
   FirstByteIndex index;
-  const auto rows = htmlEntities();
+  const auto rows = namedCharacterReferences();
   std::size_t row = 0;
   for (std::size_t byte = 0; byte < 256; ++byte) {
     index.starts[byte] = row;
@@ -45,18 +45,18 @@ const FirstByteIndex& index() {
 }
 
 // The row named exactly `name` (not empty), or nullptr.
-const HtmlEntity* rowNamed(std::string_view name) {
+const NamedCharacterReference* rowNamed(std::string_view name) {
   const auto byte = static_cast<unsigned char>(name[0]);
-  const std::span<const HtmlEntity> rows =
-      htmlEntities().subspan(index().starts[byte], index().starts[byte + 1] - index().starts[byte]);
+  const std::span<const NamedCharacterReference> rows =
+      namedCharacterReferences().subspan(index().starts[byte], index().starts[byte + 1] - index().starts[byte]);
   const auto row = std::lower_bound(rows.begin(), rows.end(), name,
-                                    [](const HtmlEntity& entity, std::string_view n) { return entity.name < n; });
+                                    [](const NamedCharacterReference& entity, std::string_view n) { return entity.name < n; });
   return row != rows.end() && row->name == name ? &*row : nullptr;
 }
 
 }  // namespace
 
-const HtmlEntity* longestHtmlEntityAt(std::string_view rest) {
+const NamedCharacterReference* longestNamedCharacterReferenceAt(std::string_view rest) {
   // Every name is letters and digits, most with a ";" after them; so the run
   // of letters and digits bounds the names that can match, and only the
   // whole run can take a ";".
@@ -65,10 +65,10 @@ const HtmlEntity* longestHtmlEntityAt(std::string_view rest) {
   while (run < reach && letterOrDigit(rest[run])) ++run;
   if (run == 0) return nullptr;
   if (run < rest.size() && rest[run] == ';' && run < kLongestName) {
-    if (const HtmlEntity* row = rowNamed(rest.substr(0, run + 1))) return row;
+    if (const NamedCharacterReference* row = rowNamed(rest.substr(0, run + 1))) return row;
   }
   for (std::size_t length = std::min(run, index().longestLegacy[static_cast<unsigned char>(rest[0])]); length > 0; --length) {
-    if (const HtmlEntity* row = rowNamed(rest.substr(0, length))) return row;
+    if (const NamedCharacterReference* row = rowNamed(rest.substr(0, length))) return row;
   }
   return nullptr;
 }

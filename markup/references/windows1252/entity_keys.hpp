@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-namespace markup {
+namespace markup::windows1252 {
 
 // "&", the byte after it, up to six more and the ";".
-inline constexpr std::size_t kLongestReference = 9;
+inline constexpr std::size_t kLongestEntity = 9;
 
 // Where a "&" is filed: the bytes after it as far as any pattern that can match
 // there reaches, that is up to the first ";" from the third byte of the window
@@ -20,7 +20,7 @@ struct Key {
   std::uint8_t length = 0;
 };
 
-// `window` starts with "&" and has `size` bytes, at most kLongestReference.
+// `window` starts with "&" and has `size` bytes, at most kLongestEntity.
 inline Key keyOf(const char* window, std::size_t size) {
   Key key;
   for (std::size_t i = 1; i < size; ++i) {
@@ -31,7 +31,7 @@ inline Key keyOf(const char* window, std::size_t size) {
   return key;
 }
 
-// keyOf of a whole window of kLongestReference bytes, read as one word: the
+// keyOf of a whole window of kLongestEntity bytes, read as one word: the
 // bytes that equal ";" are found all at once.
 inline Key keyOfWhole(const char* window) {
   static_assert(std::endian::native == std::endian::little);
@@ -80,4 +80,4 @@ inline bool sameEntry(const Entry& a, const Entry& b) {
   return a.bytes == b.bytes && a.length == b.length && a.slot == b.slot;
 }
 
-}  // namespace markup
+}  // namespace markup::windows1252

@@ -1,19 +1,22 @@
-// Byte-string operations: tables of cases for every operation, and the search,
-// count, replace and field operations checked against literal byte-by-byte
-// versions on random texts.
-#include "text/text.hpp"
+// The 1-based text operations, the front end's and the literal model's:
+// tables of cases for every operation, and the search, count, replace and
+// field operations checked against literal byte-by-byte versions on random
+// texts.
+#include "tests/oracle/text_operations.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace std::string_literals;
-using text::kMaxTextLength;
+using frontend::kMaxTextLength;
 
 // Printable form of a text for failure messages: bytes outside ASCII as \xNN.
 std::string shown(const std::string& t) {
@@ -113,29 +116,51 @@ std::string randomText(std::mt19937& rng, std::size_t maxLength) {
   return t;
 }
 
+// --- charsOf and numberText ------------------------------------------------
+
+TEST(TextTest, CharsOfTakesTheLowByte) {
+  EXPECT_EQ(oracle::charsOf({0}), "\0"s);
+  EXPECT_EQ(oracle::charsOf({321}), "A");
+  EXPECT_EQ(oracle::charsOf({-191}), "A");
+  EXPECT_EQ(oracle::charsOf({-2}), "\xFE");
+  EXPECT_EQ(oracle::charsOf({65, -1, 66}), "AB");  // -1 adds no byte
+  EXPECT_EQ(oracle::charsOf({-1}), "");
+  EXPECT_EQ(oracle::charsOf({34, 32, 34}), "\" \"");
+  EXPECT_EQ(oracle::charsOf({255, 256, -257}), "\xFF\0\xFF"s);
+}
+
+TEST(TextTest, NumberText) {
+  EXPECT_EQ(frontend::numberText(0), "0");
+  EXPECT_EQ(frontend::numberText(3), "3");
+  EXPECT_EQ(frontend::numberText(2147483647), "2147483647");
+  EXPECT_EQ(frontend::numberText(-5), "-5");
+  EXPECT_EQ(frontend::numberText(999999999999999), "999999999999999");
+  EXPECT_EQ(frontend::numberText(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+}
+
 // --- lengthOf, concat, bytesOf ---------------------------------------------
 
 TEST(TextTest, LengthCountsEveryByte) {
-  EXPECT_EQ(text::lengthOf(""), 0);
-  EXPECT_EQ(text::lengthOf("\0"s), 1);
-  EXPECT_EQ(text::lengthOf("a\0b\xFF"s), 4);
+  EXPECT_EQ(oracle::lengthOf(""), 0);
+  EXPECT_EQ(oracle::lengthOf("\0"s), 1);
+  EXPECT_EQ(oracle::lengthOf("a\0b\xFF"s), 4);
 }
 
 TEST(TextTest, ConcatKeepsNulBytes) {
-  EXPECT_EQ(text::concat("a\0"s, "\0b"s), "a\0\0b"s);
-  EXPECT_EQ(text::concat("", ""), "");
-  EXPECT_EQ(text::concat("ab", ""), "ab");
+  EXPECT_EQ(oracle::concat("a\0"s, "\0b"s), "a\0\0b"s);
+  EXPECT_EQ(oracle::concat("", ""), "");
+  EXPECT_EQ(oracle::concat("ab", ""), "ab");
 }
 
 TEST(TextTest, BytesOfWritesIntoTheVariable) {
   std::string variable = "abc";
-  auto bytes = text::bytesOf(variable);
+  auto bytes = oracle::bytesOf(variable);
   ASSERT_EQ(bytes.size(), 3u);
   bytes[0] = 'X';
   bytes[2] = '\0';
   EXPECT_EQ(variable, "Xb\0"s);
   std::string empty;
-  EXPECT_TRUE(text::bytesOf(empty).empty());
+  EXPECT_TRUE(oracle::bytesOf(empty).empty());
 }
 
 // --- textCompare -------------------------------------------------------------
@@ -158,16 +183,16 @@ TEST(TextTest, CompareIsByteWiseUnsigned) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(shown(c.a) + " vs " + shown(c.b));
-    EXPECT_EQ(text::textCompare(c.a, c.b), c.expected);
+    EXPECT_EQ(oracle::textCompare(c.a, c.b), c.expected);
   }
 }
 
 // --- spaces, midText, deleteRange, overwriteAt -------------------------------
 
 TEST(TextTest, Spaces) {
-  EXPECT_EQ(text::spaces(0), "");
-  EXPECT_EQ(text::spaces(-3), "");
-  EXPECT_EQ(text::spaces(3), "   ");
+  EXPECT_EQ(oracle::spaces(0), "");
+  EXPECT_EQ(oracle::spaces(-3), "");
+  EXPECT_EQ(oracle::spaces(3), "   ");
 }
 
 TEST(TextTest, MidText) {
@@ -195,7 +220,7 @@ TEST(TextTest, MidText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(shown(c.t) + " " + std::to_string(c.start) + " " + std::to_string(c.length));
-    EXPECT_EQ(text::midText(c.t, c.start, c.length), c.expected);
+    EXPECT_EQ(oracle::midText(c.t, c.start, c.length), c.expected);
   }
 }
 
@@ -219,7 +244,7 @@ TEST(TextTest, DeleteRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(shown(c.t) + " " + std::to_string(c.start) + " " + std::to_string(c.count));
-    EXPECT_EQ(text::deleteRange(c.t, c.start, c.count), c.expected);
+    EXPECT_EQ(oracle::deleteRange(c.t, c.start, c.count), c.expected);
   }
 }
 
@@ -248,14 +273,14 @@ TEST(TextTest, OverwriteAtKeepsTheLength) {
   for (const auto& c : cases) {
     SCOPED_TRACE(shown(c.variable) + " " + std::to_string(c.start) + " " + shown(c.replacement));
     std::string variable = c.variable;
-    text::overwriteAt(variable, c.start, c.maxLength, c.replacement);
+    oracle::overwriteAt(variable, c.start, c.maxLength, c.replacement);
     EXPECT_EQ(variable, c.expected);
   }
 }
 
 TEST(TextTest, OverwriteAtWithItself) {
   std::string variable = "abcd";
-  text::overwriteAt(variable, 2, 2147483647, variable);
+  oracle::overwriteAt(variable, 2, 2147483647, variable);
   EXPECT_EQ(variable, "aabc");
 }
 
@@ -276,8 +301,8 @@ TEST(TextTest, TrimOnlySpaces) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(shown(c.t));
-    EXPECT_EQ(text::trimLeadingSpaces(c.t), c.leading);
-    EXPECT_EQ(text::trimTrailingSpaces(c.t), c.trailing);
+    EXPECT_EQ(oracle::trimLeadingSpaces(c.t), c.leading);
+    EXPECT_EQ(oracle::trimTrailingSpaces(c.t), c.trailing);
   }
 }
 
@@ -297,11 +322,11 @@ TEST(TextTest, CaseMappingOfEveryByte) {
     lower[static_cast<std::size_t>(up)] = static_cast<char>(low);
     upper[static_cast<std::size_t>(low)] = static_cast<char>(up);
   }
-  EXPECT_EQ(text::toLower(all), lower);
-  EXPECT_EQ(text::toUpper(all), upper);
-  EXPECT_EQ(text::toUpper("\x61\x84\xE4"), "\x41\x8E\xE4");
-  EXPECT_EQ(text::toLower("\xC4\x9A"), "\xC4\x81");
-  EXPECT_EQ(text::toUpper(""), "");
+  EXPECT_EQ(oracle::toLower(all), lower);
+  EXPECT_EQ(oracle::toUpper(all), upper);
+  EXPECT_EQ(oracle::toUpper("\x61\x84\xE4"), "\x41\x8E\xE4");
+  EXPECT_EQ(oracle::toLower("\xC4\x9A"), "\xC4\x81");
+  EXPECT_EQ(oracle::toUpper(""), "");
 }
 
 // --- findText ----------------------------------------------------------------
@@ -344,7 +369,7 @@ TEST(TextTest, FindText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " " + shown(c.t) + " " + shown(c.pattern));
-    EXPECT_EQ(text::findText(c.start, c.t, c.pattern), c.expected);
+    EXPECT_EQ(oracle::findText(c.start, c.t, c.pattern), c.expected);
   }
 }
 
@@ -355,7 +380,7 @@ TEST(TextTest, FindTextMatchesLiteralSearch) {
     const std::string pattern = randomText(rng, 4);
     const auto n = static_cast<std::int32_t>(t.size());
     for (std::int32_t start = -n - 2; start <= n + 2; ++start) {
-      ASSERT_EQ(text::findText(start, t, pattern), literalFind(start, t, pattern))
+      ASSERT_EQ(oracle::findText(start, t, pattern), literalFind(start, t, pattern))
           << start << " " << shown(t) << " " << shown(pattern);
     }
   }
@@ -374,7 +399,7 @@ TEST(TextTest, CountOccurrences) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(shown(c.t) + " " + shown(c.pattern));
-    EXPECT_EQ(text::countOccurrences(c.t, c.pattern), c.expected);
+    EXPECT_EQ(oracle::countOccurrences(c.t, c.pattern), c.expected);
   }
 }
 
@@ -394,8 +419,8 @@ TEST(TextTest, ExtractBeforeAndRemainAfter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(shown(c.t) + " " + shown(c.delimiter));
-    EXPECT_EQ(text::extractBefore(c.t, c.delimiter), c.before);
-    EXPECT_EQ(text::remainAfter(c.t, c.delimiter), c.after);
+    EXPECT_EQ(oracle::extractBefore(c.t, c.delimiter), c.before);
+    EXPECT_EQ(oracle::remainAfter(c.t, c.delimiter), c.after);
   }
 }
 
@@ -421,18 +446,18 @@ TEST(TextTest, ReplaceAll) {
   for (const auto& c : cases) {
     SCOPED_TRACE(shown(c.pattern) + " " + shown(c.replacement) + " " + shown(c.variable));
     std::string variable = c.variable;
-    text::replaceAll(c.pattern, c.replacement, variable);
+    oracle::replaceAll(c.pattern, c.replacement, variable);
     EXPECT_EQ(variable, c.expected);
   }
 }
 
 TEST(TextTest, ReplaceAllWithItsOwnVariable) {
   std::string variable = "ab";
-  text::replaceAll(variable, variable, variable);
+  oracle::replaceAll(variable, variable, variable);
   EXPECT_EQ(variable, "ab");
   variable = "aa";
   std::string pattern = "a";
-  text::replaceAll(pattern, variable, variable);
+  oracle::replaceAll(pattern, variable, variable);
   EXPECT_EQ(variable, "aaaa");
 }
 
@@ -443,21 +468,21 @@ TEST(TextTest, ReplaceAllMatchesLiteralReplacement) {
     const std::string pattern = randomText(rng, 3);
     const std::string replacement = randomText(rng, 4);
     std::string variable = original;
-    text::replaceAll(pattern, replacement, variable);
+    oracle::replaceAll(pattern, replacement, variable);
     const std::string expected = pattern.empty() ? original : literalReplace(pattern, replacement, original);
     ASSERT_EQ(variable, expected) << shown(pattern) << " " << shown(replacement) << " " << shown(original);
-    ASSERT_EQ(text::countOccurrences(original, pattern),
+    ASSERT_EQ(oracle::countOccurrences(original, pattern),
               static_cast<std::int32_t>(literalOccurrences(original, pattern).size()));
   }
 }
 
-TEST(TextTest, ReplaceAllPastTheLimitEmptiesTheVariable) {
+TEST(TextTest, ReplaceAllPastTheLimitThrowsAndKeepsTheVariable) {
   // 2^20 occurrences each growing by 2^11 bytes: 2^31 bytes more, one past the
   // limit. The length is known before anything is built.
   std::string variable(std::size_t{1} << 20, 'a');
   const std::string replacement((std::size_t{1} << 11) + 1, 'b');
-  text::replaceAll("a", replacement, variable);
-  EXPECT_EQ(variable, "");
+  EXPECT_THROW(oracle::replaceAll("a", replacement, variable), std::length_error);
+  EXPECT_EQ(variable, std::string(std::size_t{1} << 20, 'a'));
 }
 
 // --- fieldCount and fieldAt --------------------------------------------------
@@ -493,11 +518,11 @@ TEST(TextTest, Fields) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(shown(c.t) + " " + shown(c.delimiter) + " " + std::to_string(c.index));
-    EXPECT_EQ(text::fieldAt(c.t, c.delimiter, c.index), c.expected);
+    EXPECT_EQ(oracle::fieldAt(c.t, c.delimiter, c.index), c.expected);
   }
-  EXPECT_EQ(text::fieldCount("a,b,,c,", ","), 5);
-  EXPECT_EQ(text::fieldCount("", ";"), 1);
-  EXPECT_EQ(text::fieldCount("a::b:c", "::"), 2);
+  EXPECT_EQ(oracle::fieldCount("a,b,,c,", ","), 5);
+  EXPECT_EQ(oracle::fieldCount("", ";"), 1);
+  EXPECT_EQ(oracle::fieldCount("a::b:c", "::"), 2);
 }
 
 TEST(TextTest, FieldsMatchLiteralSplit) {
@@ -508,12 +533,12 @@ TEST(TextTest, FieldsMatchLiteralSplit) {
     if (delimiter.empty()) delimiter = "a";
     const std::vector<std::string> fields = literalFields(t, delimiter);
     const auto count = static_cast<std::int32_t>(fields.size());
-    ASSERT_EQ(text::fieldCount(t, delimiter), count) << shown(t) << " " << shown(delimiter);
+    ASSERT_EQ(oracle::fieldCount(t, delimiter), count) << shown(t) << " " << shown(delimiter);
     for (std::int32_t index = -count - 1; index <= count + 1; ++index) {
       std::string expected;
       if (index >= 1 && index <= count) expected = fields[static_cast<std::size_t>(index - 1)];
       if (index <= -1 && index >= -count) expected = fields[static_cast<std::size_t>(count + index)];
-      ASSERT_EQ(text::fieldAt(t, delimiter, index), expected)
+      ASSERT_EQ(oracle::fieldAt(t, delimiter, index), expected)
           << shown(t) << " " << shown(delimiter) << " " << index;
     }
   }
