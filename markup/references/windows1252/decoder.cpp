@@ -24,17 +24,26 @@ namespace {
 using Window = std::array<std::size_t, kLongestEntity>;
 
 // Groups that the first filing sorts one at a time, and the entries sampled
-// to pick the ranges of their keys.
+// to pick the ranges of their keys. Beside the slots only one group of
+// whole entries and the sort's copy of it take room: on numeric-refs at
+// 64 MB, sorting every entry at once peaked at 388 MB, 8 groups by their
+// first two bytes at 321 MB, and 64 groups from a sample of 4096 (with the
+// slots alone in the leaves) at 117 MB in 1.15 s, against 1.66 s before.
 constexpr std::size_t kFilingGroups = 64;
 constexpr std::size_t kSampleSize = 4096;
 
 // Entries made by replacements wait to be filed for kWait to 2 kWait
 // references, so that a "&" whose key changes again meanwhile, as the "&"
 // bytes of a run before one reference after another do, is filed once under
-// its last key. Waiting longer costs more than it saves: the text about the
-// slot of an entry is no longer in the caches when it is filed. They are
-// filed earlier once there are at least kBatch and at least this part of the
-// index, or once searches have looked at each kLooksPerEntry times on average.
+// its last key: at 64 MB, amp-unknown took 7.3 s against 12.5 s filing at
+// once, numeric-amp 4.0 against 6.2. Waiting longer costs more than it
+// saves: the text about the slot of an entry is no longer in the caches
+// when it is filed, and ngt-numeric's insertions took 5.4 Gcycles in one
+// large batch against 3.6 filing at once. They are filed earlier once there
+// are at least kBatch and at least a kBatchShare-th of the index (with a
+// 32nd, the peaks on amp-unknown and numeric-amp were 165 and 166 MB; with a
+// 512th, 147 and 147), or once searches have looked at each kLooksPerEntry
+// times on average, which keeps the searches' work linear.
 constexpr std::size_t kWait = 8;
 constexpr std::size_t kBatch = 4096;
 constexpr std::size_t kBatchShare = 512;
@@ -74,8 +83,9 @@ struct Occurrence {
 // the "&" bytes of the value come back under their new keys.
 class Decoder {
  public:
-  Decoder(std::string& text, ValueOf valueOf)
-      : text_(text), bytes_(text.data()), size_(text.size()), live_(size_), valueOf_(valueOf), tree_(KeyOfSlot{this}) {}
+  Decoder(std::string& text, ValueOf valueOf, Costs& costs)
+      : text_(text), bytes_(text.data()), size_(text.size()), live_(size_), valueOf_(valueOf), tree_(KeyOfSlot{this}),
+        costs_(costs) {}
 
   // Decodes from the "&" at `from` on; the text holds every slot still.
   void run(std::size_t from) {
@@ -106,6 +116,7 @@ class Decoder {
       reference.pop_back();
       replaceEverywhere(reference, value);
       if (++references_ % kWait == 0) fileOlder();
+      noteHeld(0);
       from = resumption();
       if (from == kNoSlot) break;
     }
@@ -123,6 +134,7 @@ class Decoder {
   // `slot` on and returns how many there are. They are mostly among the next
   // 64 slots, whose bits give them at once.
   std::size_t window(std::size_t slot, std::size_t limit, Window& slots) const {
+    ++costs_.steps;
     std::uint64_t bits = live_.bitsFrom(slot);
     std::size_t count = std::min<std::size_t>(limit, std::countr_one(bits));
     for (std::size_t i = 0; i < count; ++i) slots[i] = slot + i;
@@ -158,6 +170,7 @@ class Decoder {
   // slots it takes in are all left, as they mostly are, and otherwise from
   // the first slots left among the next 64, gathered by their bits.
   Key currentKey(std::size_t slot) const {
+    ++costs_.steps;
     std::uint64_t bits = live_.bitsFrom(slot);
     constexpr std::uint64_t kWhole = (std::uint64_t{1} << kLongestEntity) - 1;
     if ((bits & kWhole) == kWhole) return keyOfWhole(bytes_ + slot);
@@ -234,6 +247,9 @@ class Decoder {
       for (std::size_t i = starts[g]; i < starts[g + 1]; ++i) entries.push_back(entryFor(sorted[i]));
       sortEntries(entries, true, spare_);
       for (std::size_t i = starts[g]; i < starts[g + 1]; ++i) sorted[i] = entries[i - starts[g]].slot;
+      costs_.steps += entries.size();
+      noteHeld(sorted.size() * sizeof(std::uint32_t) + (starts.size() + next.size()) * sizeof(std::size_t) +
+               splitters.capacity() * sizeof(Entry));
     }
     entries = std::vector<Entry>();
     spare_ = std::vector<Entry>();
@@ -275,6 +291,7 @@ class Decoder {
   // Takes the "&" at `slot` out of the index before its key changes: out of
   // the tree, unless it waits to be filed, where its entry is made anew.
   void unfile(std::size_t slot) {
+    ++costs_.steps;
     if (!waiting_.holds(static_cast<std::uint32_t>(slot))) tree_.erase(static_cast<std::uint32_t>(slot));
   }
 
@@ -374,7 +391,17 @@ class Decoder {
       return !isCurrent(entry) || (entry.slot >= rest && found_.contains(entry.slot));
     });
     tree_.insert(batch);
+    costs_.steps += batch.size();
+    noteHeld(0);
     batch.clear();
+  }
+
+  // Notes what the decoder holds besides the text, with `more` bytes that a
+  // caller holds for the moment, if that is the most so far.
+  void noteHeld(std::size_t more) const {
+    const std::size_t held = live_.bytes() + tree_.bytes() + found_.bytes() + waiting_.bytes() +
+                             (batch_.capacity() + spare_.capacity()) * sizeof(Entry) + more;
+    costs_.peakBytes = std::max(costs_.peakBytes, held);
   }
 
   // Moves the slots left to the front and cuts the text to them.
@@ -415,6 +442,7 @@ class Decoder {
   // before it since.
   std::size_t cursor_ = 0;
   std::size_t removedBefore_ = 0;
+  Costs& costs_;
 };
 
 // The first occurrence of the pattern at or after `from`, found through its
@@ -460,12 +488,16 @@ void replaceThroughout(std::string& text, const std::string& pattern, std::size_
 // over in the same time, measured on 64 MB pages: a whole-text pass reads the
 // text and moves what follows its first occurrence, and checks each place
 // where its search byte occurs; filing costs about this much per "&" from the
-// first reference to the last.
+// first reference to the last. Chosen so on a 64 MB page of 3-byte
+// references (36 names), which took 11.4 s and 1.17 GB with a fixed budget
+// of passes and takes 0.8 s and 138 MB with these; the numeric and
+// unknown-name families kept their 1.9 and 2.0 s.
 constexpr std::size_t kWorkPerByte = 2;
 constexpr std::size_t kWorkPerCheck = 100;
 constexpr std::size_t kWorkPerFiling = 1500;
 
-// References looked at ahead to count the different ones.
+// References looked at ahead to count the different ones: enough on the
+// 3-byte page above to see that its 36 names each need passes of their own.
 constexpr std::size_t kReferencesAhead = 1024;
 
 // Where each byte value occurs, counted once over the text as it comes: how
@@ -510,7 +542,9 @@ std::size_t rarestByte(const std::string& pattern, const ByteCounts& counts) {
 
 }  // namespace
 
-void decodeEntities(std::string& text, ValueOf valueOf, Start start) {
+void decodeEntities(std::string& text, ValueOf valueOf, Start start, Costs* costs) {
+  Costs uncounted;
+  Costs& counted = costs != nullptr ? *costs : uncounted;
   // A reference needs a "&" and a ";" after it; no replacement makes either
   // from nothing.
   std::size_t at = text::findByteFrom(text, '&', 0);
@@ -523,7 +557,7 @@ void decodeEntities(std::string& text, ValueOf valueOf, Start start) {
   // Each different reference ahead needs passes of its own: when these alone
   // cost more than filing, the index takes every reference.
   if (differentReferences(text, at, kReferencesAhead) * 2 * kWorkPerByte * text.size() > filing) {
-    Decoder(text, valueOf).run(at);
+    Decoder(text, valueOf, counted).run(at);
     return;
   }
   std::size_t spent = 0;
@@ -538,7 +572,7 @@ void decodeEntities(std::string& text, ValueOf valueOf, Start start) {
     const std::size_t work = 2 * kWorkPerByte * text.size() + kWorkPerCheck * (counts[static_cast<unsigned char>(reference[anchor])] +
                                                                  counts[static_cast<unsigned char>(reference[unclosed])]);
     if (spent + work > filing) {
-      Decoder(text, valueOf).run(at);
+      Decoder(text, valueOf, counted).run(at);
       return;
     }
     spent += work;

@@ -66,9 +66,14 @@
 //   overlapping-refs pages), the 4 bytes per "&" of full leaves alone come
 //   to 0.6 to 0.75 bytes per byte, and the whole takes 2.3 to 2.7 times the
 //   text.
-// bench/scaling holds the time (its linear verdict on every family),
-// bench/memory holds each peak to the memory bound, and the index's tests
-// hold its room per slot.
+// - Counted (Costs) on those four pages and on numeric-refs, at 1 and 4 MB:
+//   at most 8 steps per byte (4.7 on amp-unknown, the most), the same per
+//   byte at both sizes within a quarter, and held besides the text at most
+//   1.5 bytes per byte (1.4 on numeric-amp), within the 0.25 per byte and
+//   21 per "&" above.
+// decoder_bounds_test holds the counted figures, bench/scaling the time (its
+// linear verdict on every family), bench/memory each peak of the whole
+// program, and the index's tests its room per slot.
 #pragma once
 
 #include <cstddef>
@@ -93,15 +98,26 @@ enum class Start {
   filing,  // by filing every "&" at the first reference
 };
 
+// What decoding took, as the decoder counts it, for the bounds above.
+struct Costs {
+  // Windows and keys read from the text, and entries filed and taken out of
+  // the index one by one or in a sort: the index's steps. The whole-text
+  // passes are held to the work of filing every "&" and are not counted.
+  std::size_t steps = 0;
+  // The most bytes that the decoder held at once besides the text.
+  std::size_t peakBytes = 0;
+};
+
 // Decodes the entity references of the text in place. A reference is "&",
 // any byte, then 0 to 6 bytes and the first ";" after them; its value comes
-// from `valueOf`. Each reference is replaced
-// either by two passes over the whole text or, once every "&" is filed in an
-// index, through the index; `start` chooses how the first ones are. Time and
-// memory within the bounds above; none beyond the text for passes; a text
-// without "&" or without ";" is only scanned. std::bad_alloc when the index
-// cannot get its storage, after which the text is not to be used.
-void decodeEntities(std::string& text, ValueOf valueOf, Start start = Start::byWork);
+// from `valueOf`. Each reference is replaced either by two passes over the
+// whole text or, once every "&" is filed in an index, through the index;
+// `start` chooses how the first ones are. Time and memory within the bounds
+// above; none beyond the text for passes; a text without "&" or without ";"
+// is only scanned. The costs are added to `costs` when it is given.
+// std::bad_alloc when the index cannot get its storage, after which the text
+// is not to be used.
+void decodeEntities(std::string& text, ValueOf valueOf, Start start = Start::byWork, Costs* costs = nullptr);
 
 // The value of a character entity reference: a numeric one ("#" first) gives
 // the low byte of its code, the low 32 bits of its rounded number, and nothing

@@ -17,6 +17,9 @@ namespace markup::windows1252 {
 // more than a word per kSpacing / 64 slots found.
 class FoundSlots {
  public:
+  // ngt-numeric, whose closing "&nGt" takes every "&nGt" at once, peaked at
+  // 218 MB at 64 MB with a list of every occurrence and at 162 MB with bits
+  // beyond one per 64 slots: there a list and the bits cost the same.
   static constexpr std::size_t kSpacing = 64;
 
   // Empties the set for a storage of `size` slots.
@@ -37,6 +40,9 @@ class FoundSlots {
     for (const std::uint32_t listed : list_) bits_[listed / 64] |= std::uint64_t{1} << (listed % 64);
     list_ = std::vector<std::uint32_t>();
   }
+
+  // The bytes the set holds.
+  std::size_t bytes() const { return list_.capacity() * sizeof(std::uint32_t) + bits_.capacity() * sizeof(std::uint64_t); }
 
   // Whether the set holds the slot; while forEach walks the set.
   bool contains(std::uint32_t slot) const {

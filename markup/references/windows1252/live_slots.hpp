@@ -98,6 +98,13 @@ class LiveSlots {
 
   const std::vector<std::uint64_t>& bottom() const { return levels_[0]; }
 
+  // The bytes its levels hold.
+  std::size_t bytes() const {
+    std::size_t total = 0;
+    for (const std::vector<std::uint64_t>& level : levels_) total += level.capacity() * sizeof(std::uint64_t);
+    return total;
+  }
+
  private:
   std::vector<std::vector<std::uint64_t>> levels_;
 };

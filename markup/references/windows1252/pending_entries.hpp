@@ -27,6 +27,13 @@ class PendingEntries {
   // The entries looked at by searches since the set was last emptied.
   std::size_t looked() const { return looked_; }
 
+  // The bytes the set holds.
+  std::size_t bytes() const {
+    std::size_t total = entries_.capacity() * sizeof(Entry) + table_.capacity() * sizeof(std::uint32_t);
+    for (const std::vector<std::uint32_t>& list : byFirst_) total += list.capacity() * sizeof(std::uint32_t);
+    return total;
+  }
+
   bool holds(std::uint32_t slot) const { return table_.empty() ? false : table_[find(slot)] != kNone; }
 
   // Puts the entry in, or gives its slot the entry's key when it is in already.
@@ -84,6 +91,10 @@ class PendingEntries {
 
  private:
   static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+  // The set is emptied every few references, mostly with few entries: a
+  // table of 1024 ids (4 KB) and lists kept up to 4096 ids each (4 MB for
+  // the 256) are not allocated anew each time, and what they keep is little
+  // beside the 147 MB peaks of amp-unknown and numeric-amp at 64 MB.
   static constexpr std::size_t kSmallestTable = 1024;
   static constexpr std::size_t kLongestKeptList = 4096;
 
@@ -122,6 +133,8 @@ class WaitingEntries {
   std::size_t size() const { return generations_[0].size() + generations_[1].size(); }
 
   std::size_t looked() const { return generations_[0].looked() + generations_[1].looked(); }
+
+  std::size_t bytes() const { return generations_[0].bytes() + generations_[1].bytes(); }
 
   bool holds(std::uint32_t slot) const { return generations_[0].holds(slot) || generations_[1].holds(slot); }
 
