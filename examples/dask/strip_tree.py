@@ -2,7 +2,9 @@
 """Strips every page of a folder tree on a Dask cluster.
 
 Each task strips a batch of pages with the unmarkify module and writes
-NAME.txt for each page NAME into the output tree, at the same relative path.
+NAME.txt for each page NAME into the output tree, at the same relative path,
+as the programs write it: a new file that replaces the old one only when
+whole, with the old one's permission bits.
 The workers read and write the files themselves, so on several machines the
 source and output trees must be at the same paths on every machine (a shared
 file system). A page that cannot be read, stripped or written is reported by
@@ -15,13 +17,54 @@ status 1; a batch whose task failed altogether has each of its pages reported.
 """
 
 import argparse
+import errno
 import fnmatch
 import os
+import random
+import stat
 import sys
 import time
 
 # What a worker runs: the module is imported there, so every worker machine
 # needs it installed (python3-unmarkify, or cmake --install).
+
+
+def write_whole(target, text):
+    """Writes NAME.txt as the programs do: into a new file beside it, which
+    replaces it only once the whole text is written, so that a task that
+    fails part way leaves the old text (or none) and no half of a new one.
+    The new file has the old one's permission bits, or those the umask
+    leaves of rw-rw-rw-."""
+    folder = os.path.dirname(target)
+    os.makedirs(folder, exist_ok=True)
+    for _ in range(100):
+        temporary = os.path.join(folder, ".unmarkify-" + "".join(random.choices(LETTERS, k=8)))
+        try:
+            descriptor = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC, 0o666)
+            break
+        except FileExistsError:
+            continue
+    else:
+        raise FileExistsError(errno.EEXIST, "no free temporary name", folder)
+    try:
+        with os.fdopen(descriptor, "wb") as out:
+            try:
+                old = os.stat(target)
+            except FileNotFoundError:
+                old = None
+            if old is not None and stat.S_ISREG(old.st_mode):
+                os.fchmod(out.fileno(), stat.S_IMODE(old.st_mode))
+            out.write(text)
+        os.replace(temporary, target)
+    except BaseException:
+        try:
+            os.unlink(temporary)
+        except FileNotFoundError:
+            pass
+        raise
+
+
+LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789"
 
 
 def strip_batch(names, source, output, encoding, plain):
@@ -37,10 +80,7 @@ def strip_batch(names, source, output, encoding, plain):
                 data = page.read()
             read += len(data)
             text = unmarkify.strip_tags(data) if plain else unmarkify.strip_markup(data, encoding)
-            target = os.path.join(output, name + ".txt")
-            os.makedirs(os.path.dirname(target), exist_ok=True)
-            with open(target, "wb") as out:
-                out.write(text)
+            write_whole(os.path.join(output, name + ".txt"), text)
         except (OSError, ValueError, MemoryError) as error:
             reason = error.strerror if isinstance(error, OSError) and error.strerror else str(error)
             failed.append((name, reason or type(error).__name__))

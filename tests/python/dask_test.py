@@ -6,9 +6,11 @@ command line's bytes, and the bad page is named.
 Run by CTest with the module's folder on PYTHONPATH and UNMARKIFY_PROGRAM,
 UNMARKIFY_PAGES_DIR and UNMARKIFY_SOURCE_DIR set."""
 
+import importlib.util
 import os
 import pathlib
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -49,6 +51,56 @@ class DaskExampleTest(unittest.TestCase):
                 command_line = subprocess.run([PROGRAM, "-"], stdin=page.open("rb"),
                                               stdout=subprocess.PIPE, check=True).stdout
                 self.assertEqual((output / name).read_bytes(), command_line, str(name))
+
+
+def example_module():
+    spec = importlib.util.spec_from_file_location("strip_tree", EXAMPLE)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class WholeWritesTest(unittest.TestCase):
+    """A text is written as the programs write it: whole or not at all, with
+    the old file's permission bits."""
+
+    def setUp(self):
+        self.write_whole = example_module().write_whole
+
+    def test_permission_bits(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            kept = pathlib.Path(scratch) / "kept.html.txt"
+            kept.write_bytes(b"old")
+            kept.chmod(0o640)
+            self.write_whole(str(kept), b"new")
+            self.assertEqual(kept.read_bytes(), b"new")
+            self.assertEqual(stat.S_IMODE(kept.stat().st_mode), 0o640)
+
+            umask = os.umask(0o027)
+            try:
+                fresh = pathlib.Path(scratch) / "sub" / "fresh.html.txt"
+                self.write_whole(str(fresh), b"text")
+            finally:
+                os.umask(umask)
+            self.assertEqual(stat.S_IMODE(fresh.stat().st_mode), 0o640)
+            self.assertEqual(sorted(p.name for p in pathlib.Path(scratch).rglob(".*")), [])
+
+    def test_a_failed_write_leaves_the_old_text(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            # A file system too small for the text: the write fails part way.
+            mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", scratch],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if mounted.returncode != 0:
+                self.skipTest("no tmpfs can be mounted here")
+            try:
+                target = pathlib.Path(scratch) / "page.html.txt"
+                target.write_bytes(b"old text")
+                with self.assertRaises(OSError):
+                    self.write_whole(str(target), b"x" * (1 << 20))
+                self.assertEqual(target.read_bytes(), b"old text")
+                self.assertEqual(sorted(p.name for p in pathlib.Path(scratch).iterdir()), ["page.html.txt"])
+            finally:
+                subprocess.run(["umount", scratch], check=True)
 
 
 if __name__ == "__main__":
