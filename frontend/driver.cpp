@@ -103,18 +103,27 @@ bool onlySpaces(const std::string& content) {
 }
 
 std::int32_t runBatch(StripStep strip) {
-  std::optional<std::vector<std::string>> names = givenNames();
-  if (!names) names = quotedNames(promptForText(promptText(), kCaption, "", -1, -1));
+  // Storage for the list of names and for the report is said once, as a
+  // failure of the run.
+  const char* stage = "the names";
+  try {
+    std::optional<std::vector<std::string>> names = givenNames();
+    if (!names) names = quotedNames(promptForText(promptText(), kCaption, "", -1, -1));
 
-  std::vector<std::string> reportLines(1);  // the count line comes first, once it is known
-  std::int32_t count = 0;
-  bool failed = false;
-  for (std::string& name : *names) {
-    if (!processEntryOrSay(std::move(name), strip, reportLines, count)) failed = true;
+    std::vector<std::string> reportLines(1);  // the count line comes first, once it is known
+    std::int32_t count = 0;
+    bool failed = false;
+    for (std::string& name : *names) {
+      if (!processEntryOrSay(std::move(name), strip, reportLines, count)) failed = true;
+    }
+    stage = "the report";
+    reportLines.front() = concat(numberText(count), " files with tags stripped");
+    showReport(reportLines, kCaption);
+    return exitCode(failed);
+  } catch (const std::bad_alloc&) {
+    reportFailure(stage, outOfMemoryReason());
+    return exitCode(true);
   }
-  reportLines.front() = concat(numberText(count), " files with tags stripped");
-  showReport(reportLines, kCaption);
-  return exitCode(failed);
 }
 
 }  // namespace frontend

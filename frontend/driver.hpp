@@ -17,7 +17,9 @@ namespace frontend {
 // be written in full is listed, not counted, and reported (reportFailure)
 // with outOfMemoryReason() for the storage. The content is handed to the stripping step, which may
 // move it out: the driver does not look at it afterwards. Returns the process
-// exit code, exitCode(whether any name failed).
+// exit code, exitCode(whether any name failed). Never throws: storage that
+// the list of names or the report cannot get is reported (reportFailure) for
+// "the names" or "the report", and the run fails.
 std::int32_t runBatch(StripStep strip);
 
 // Whether a content is left alone: empty, or nothing but spaces (0x20); any

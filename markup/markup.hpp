@@ -41,7 +41,8 @@ std::string stripMarkup(const std::string& text, Encoding encoding = Encoding::w
 std::string removeSpans(const std::string& text, char opening, char closing);
 
 // Keeps only the first byte of every run of spaces, CR and LF (a tab is no
-// blank), then trims spaces (only spaces) at both ends, in place.
+// blank), then trims spaces (only spaces) at both ends, in place. Never
+// throws.
 void collapseBlanks(std::string& text);
 
 // Decodes the character references of the text, in place.
@@ -54,6 +55,8 @@ void collapseBlanks(std::string& text);
 //   front, each once (decodeCharacterReferences, markup/references/utf8/decoder.hpp):
 //   the longest name of HTML's list, legacy names without ";" included, and
 //   numeric references of any length; anything else stays as it stands.
+// `automatic` reads the text as it is handed over. std::bad_alloc when the
+// Windows-1252 reading's index or a UTF-8 text that grows finds no storage.
 void decodeEntities(std::string& text, Encoding encoding = Encoding::windows1252);
 
 }  // namespace markup

@@ -28,6 +28,9 @@ void removeCommentsAndTags(std::string& text);
 // Applies the blank rules in order, each until its pattern is gone: runs of
 // spaces become one space, spaces after CR LF go, and runs of three or more
 // CR LF pairs become two.
+//
+// Only removeCommentsAndTags may throw: std::bad_alloc when the one byte
+// that an unclosed "<p" or "<h" at the very end adds finds no storage.
 void applyBlankRules(std::string& text);
 
 }  // namespace markup

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <new>
 #include <random>
@@ -12,6 +13,16 @@
 #include "fake_platform.hpp"
 #include "frontend/driver.hpp"
 #include "frontend/strings.hpp"
+
+// Allocations fail while the fake platform says that storage is exhausted.
+void* operator new(std::size_t size) {
+  if (fake::storageExhausted) throw std::bad_alloc();
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -362,6 +373,21 @@ TEST_F(DriverTest, AStripWithoutStorageIsAFailure) {
   EXPECT_EQ(std::count(system().calls.begin(), system().calls.end(), "openOutput b.htm.txt 2"), 0);
   EXPECT_EQ(system().written, (std::map<std::string, std::string>{{"a.htm.txt", "[page a]"},
                                                                    {"c.htm.txt", "[page c]"}}));
+}
+
+// The driver's own texts without storage (the names it builds from a long
+// one): the same failure under the name as given, the files it opened closed,
+// and the batch goes on.
+TEST_F(DriverTest, NamesWithoutStorageAreAFailure) {
+  const std::string longName = "a page with a long name.htm";
+  system().arguments = Strings{longName, "c.htm"};
+  system().matches = {{longName, longName}, {"c.htm", "c.htm"}};
+  system().files = {{longName, "page b"}, {"c.htm", "page c"}};
+  system().exhaustedAfterLookup = longName;
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(system().failures, Strings{longName + ": no memory"});
+  EXPECT_EQ(system().message, "1 files with tags stripped\r c.htm.txt");
+  EXPECT_EQ(system().written, (std::map<std::string, std::string>{{"c.htm.txt", "[page c]"}}));
 }
 
 TEST_F(DriverTest, SameNameTwiceIsProcessedTwice) {

@@ -7,6 +7,8 @@
 
 namespace fake {
 
+bool storageExhausted = false;
+
 Platform& platform() {
   static Platform instance;
   return instance;
@@ -42,7 +44,14 @@ std::map<std::int16_t, OpenFile>& openFiles() {
   return table;
 }
 
-void record(const std::string& call) { platform().calls.push_back(call); }
+// The system has storage of its own: what the driver ran out of comes back
+// once it calls the system again.
+void enter() { storageExhausted = false; }
+
+void record(const std::string& call) {
+  enter();
+  platform().calls.push_back(call);
+}
 
 // The first failure since the last takeFailure is the one handed over.
 void fail(const std::string& reason) {
@@ -99,7 +108,9 @@ std::string lookupFirstMatch(const std::string& pattern) {
     fail("no match");
     return {};
   }
-  return match->second;
+  std::string found = match->second;
+  fake::storageExhausted = pattern == platform().exhaustedAfterLookup;
+  return found;
 }
 
 void openInputFile(const std::string& name, std::int16_t number) {
@@ -156,14 +167,19 @@ void closeFile(std::int16_t number) {
 }
 
 std::string takeFailure() {
+  fake::enter();
   std::string reason;
   reason.swap(platform().failure);
   return reason;
 }
 
-std::string outOfMemoryReason() { return "no memory"; }
+std::string outOfMemoryReason() {
+  fake::enter();
+  return "no memory";
+}
 
 void reportFailure(const std::string& name, const std::string& reason) {
+  fake::enter();
   platform().failures.push_back(name + ": " + reason);
 }
 

@@ -26,6 +26,9 @@ struct Platform {
   std::map<std::string, std::int64_t> lengths;  // name -> length reported instead of the size
   std::set<std::string> unwritable;             // output names that cannot be opened
   std::set<std::string> shortWrites;            // output names that take only half a write
+  // A pattern after whose lookup the driver gets no storage
+  // (storageExhausted) until it next calls the platform.
+  std::string exhaustedAfterLookup;
 
   // What the driver did, one line per call: "lookup NAME", "openInput NAME 1",
   // "fileLength 1", "readBytes 1 COUNT", "close 1", "openOutput NAME 2",
@@ -43,6 +46,9 @@ struct Platform {
 
 // The one instance the platform functions use; a test assigns a fresh one.
 Platform& platform();
+
+// Whether a test's operator new is to fail now (exhaustedAfterLookup).
+extern bool storageExhausted;
 
 // The entries of a name list cut the long way, as the judge of the driver's
 // cutting: quotes handled, then after each name the whole rest copied and
