@@ -13,27 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/oracle/support.hpp"
+
 namespace {
 
 using namespace std::string_literals;
 using frontend::kMaxTextLength;
-
-// Printable form of a text for failure messages: bytes outside ASCII as \xNN.
-std::string shown(const std::string& t) {
-  static const char* const hex = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (const char c : t) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7F) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += hex[b >> 4];
-      out += hex[b & 15];
-    }
-  }
-  return out + "\"";
-}
 
 // --- Literal versions, written straight from the definition of a match -----
 
@@ -182,7 +167,7 @@ TEST(TextTest, CompareIsByteWiseUnsigned) {
       {"\xFF", "\xFE", std::strong_ordering::greater},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(shown(c.a) + " vs " + shown(c.b));
+    SCOPED_TRACE(oracle::escaped(c.a) + " vs " + oracle::escaped(c.b));
     EXPECT_EQ(oracle::textCompare(c.a, c.b), c.expected);
   }
 }
@@ -219,7 +204,7 @@ TEST(TextTest, MidText) {
       {"a\0b"s, 2, 1, "\0"s},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(shown(c.t) + " " + std::to_string(c.start) + " " + std::to_string(c.length));
+    SCOPED_TRACE(oracle::escaped(c.t) + " " + std::to_string(c.start) + " " + std::to_string(c.length));
     EXPECT_EQ(oracle::midText(c.t, c.start, c.length), c.expected);
   }
 }
@@ -243,7 +228,7 @@ TEST(TextTest, DeleteRange) {
       {"", 1, 1, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(shown(c.t) + " " + std::to_string(c.start) + " " + std::to_string(c.count));
+    SCOPED_TRACE(oracle::escaped(c.t) + " " + std::to_string(c.start) + " " + std::to_string(c.count));
     EXPECT_EQ(oracle::deleteRange(c.t, c.start, c.count), c.expected);
   }
 }
@@ -271,7 +256,7 @@ TEST(TextTest, OverwriteAtKeepsTheLength) {
       {"abcdef", 3, noLimit, "   ", "ab   f"},  // blanking a range in place
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(shown(c.variable) + " " + std::to_string(c.start) + " " + shown(c.replacement));
+    SCOPED_TRACE(oracle::escaped(c.variable) + " " + std::to_string(c.start) + " " + oracle::escaped(c.replacement));
     std::string variable = c.variable;
     oracle::overwriteAt(variable, c.start, c.maxLength, c.replacement);
     EXPECT_EQ(variable, c.expected);
@@ -300,7 +285,7 @@ TEST(TextTest, TrimOnlySpaces) {
       {"\xA0 x \xA0", "\xA0 x \xA0", "\xA0 x \xA0"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(shown(c.t));
+    SCOPED_TRACE(oracle::escaped(c.t));
     EXPECT_EQ(oracle::trimLeadingSpaces(c.t), c.leading);
     EXPECT_EQ(oracle::trimTrailingSpaces(c.t), c.trailing);
   }
@@ -368,7 +353,7 @@ TEST(TextTest, FindText) {
       {kMaxTextLength, "abc", "a", 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.start) + " " + shown(c.t) + " " + shown(c.pattern));
+    SCOPED_TRACE(std::to_string(c.start) + " " + oracle::escaped(c.t) + " " + oracle::escaped(c.pattern));
     EXPECT_EQ(oracle::findText(c.start, c.t, c.pattern), c.expected);
   }
 }
@@ -381,7 +366,7 @@ TEST(TextTest, FindTextMatchesLiteralSearch) {
     const auto n = static_cast<std::int32_t>(t.size());
     for (std::int32_t start = -n - 2; start <= n + 2; ++start) {
       ASSERT_EQ(oracle::findText(start, t, pattern), literalFind(start, t, pattern))
-          << start << " " << shown(t) << " " << shown(pattern);
+          << start << " " << oracle::escaped(t) << " " << oracle::escaped(pattern);
     }
   }
 }
@@ -398,7 +383,7 @@ TEST(TextTest, CountOccurrences) {
       {"a", "ab", 0},    {"abab", "ab", 2},  {"\0\0\0"s, "\0"s, 3}, {"aba", "aba", 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(shown(c.t) + " " + shown(c.pattern));
+    SCOPED_TRACE(oracle::escaped(c.t) + " " + oracle::escaped(c.pattern));
     EXPECT_EQ(oracle::countOccurrences(c.t, c.pattern), c.expected);
   }
 }
@@ -418,7 +403,7 @@ TEST(TextTest, ExtractBeforeAndRemainAfter) {
       {"a\0\0b"s, "\0\0"s, "a", "b"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(shown(c.t) + " " + shown(c.delimiter));
+    SCOPED_TRACE(oracle::escaped(c.t) + " " + oracle::escaped(c.delimiter));
     EXPECT_EQ(oracle::extractBefore(c.t, c.delimiter), c.before);
     EXPECT_EQ(oracle::remainAfter(c.t, c.delimiter), c.after);
   }
@@ -444,7 +429,7 @@ TEST(TextTest, ReplaceAll) {
       {"q", "z", "abc", "abc"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(shown(c.pattern) + " " + shown(c.replacement) + " " + shown(c.variable));
+    SCOPED_TRACE(oracle::escaped(c.pattern) + " " + oracle::escaped(c.replacement) + " " + oracle::escaped(c.variable));
     std::string variable = c.variable;
     oracle::replaceAll(c.pattern, c.replacement, variable);
     EXPECT_EQ(variable, c.expected);
@@ -470,7 +455,7 @@ TEST(TextTest, ReplaceAllMatchesLiteralReplacement) {
     std::string variable = original;
     oracle::replaceAll(pattern, replacement, variable);
     const std::string expected = pattern.empty() ? original : literalReplace(pattern, replacement, original);
-    ASSERT_EQ(variable, expected) << shown(pattern) << " " << shown(replacement) << " " << shown(original);
+    ASSERT_EQ(variable, expected) << oracle::escaped(pattern) << " " << oracle::escaped(replacement) << " " << oracle::escaped(original);
     ASSERT_EQ(oracle::countOccurrences(original, pattern),
               static_cast<std::int32_t>(literalOccurrences(original, pattern).size()));
   }
@@ -517,7 +502,7 @@ TEST(TextTest, Fields) {
       {"abc", ",", INT32_MIN, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(shown(c.t) + " " + shown(c.delimiter) + " " + std::to_string(c.index));
+    SCOPED_TRACE(oracle::escaped(c.t) + " " + oracle::escaped(c.delimiter) + " " + std::to_string(c.index));
     EXPECT_EQ(oracle::fieldAt(c.t, c.delimiter, c.index), c.expected);
   }
   EXPECT_EQ(oracle::fieldCount("a,b,,c,", ","), 5);
@@ -533,13 +518,13 @@ TEST(TextTest, FieldsMatchLiteralSplit) {
     if (delimiter.empty()) delimiter = "a";
     const std::vector<std::string> fields = literalFields(t, delimiter);
     const auto count = static_cast<std::int32_t>(fields.size());
-    ASSERT_EQ(oracle::fieldCount(t, delimiter), count) << shown(t) << " " << shown(delimiter);
+    ASSERT_EQ(oracle::fieldCount(t, delimiter), count) << oracle::escaped(t) << " " << oracle::escaped(delimiter);
     for (std::int32_t index = -count - 1; index <= count + 1; ++index) {
       std::string expected;
       if (index >= 1 && index <= count) expected = fields[static_cast<std::size_t>(index - 1)];
       if (index <= -1 && index >= -count) expected = fields[static_cast<std::size_t>(count + index)];
       ASSERT_EQ(oracle::fieldAt(t, delimiter, index), expected)
-          << shown(t) << " " << shown(delimiter) << " " << index;
+          << oracle::escaped(t) << " " << oracle::escaped(delimiter) << " " << index;
     }
   }
 }
