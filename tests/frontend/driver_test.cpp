@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <new>
 #include <random>
@@ -13,16 +12,6 @@
 #include "fake_platform.hpp"
 #include "frontend/driver.hpp"
 #include "frontend/strings.hpp"
-
-// Allocations fail while the fake platform says that storage is exhausted.
-void* operator new(std::size_t size) {
-  if (fake::storageExhausted) throw std::bad_alloc();
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 

@@ -109,7 +109,7 @@ std::string lookupFirstMatch(const std::string& pattern) {
     return {};
   }
   std::string found = match->second;
-  fake::storageExhausted = pattern == platform().exhaustedAfterLookup;
+  fake::storageExhausted = !pattern.empty() && pattern == platform().exhaustedAfterLookup;
   return found;
 }
 

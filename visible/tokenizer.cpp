@@ -1,0 +1,407 @@
+// The tokenizer's loop, its tokens, and the states of plain text: data,
+// RCDATA, RAWTEXT and PLAINTEXT with their less-than sign and end tag states,
+// the tag open states, the markup declaration open state and CDATA sections.
+#include <cstring>
+
+#include "visible/tokenizer_states.hpp"
+
+namespace visible {
+
+std::string preprocessedInput(std::string_view page) {
+  std::string stream;
+  stream.reserve(page.size());
+  std::size_t from = 0;
+  for (std::size_t at; (at = page.find('\r', from)) != std::string_view::npos; from = at + 1) {
+    stream.append(page, from, at - from);
+    stream.push_back('\n');
+    if (at + 1 < page.size() && page[at + 1] == '\n') ++at;
+  }
+  stream.append(page, from);
+  return stream;
+}
+
+const std::string* Tag::attribute(std::string_view attributeName) const {
+  for (const Attribute& a : attributes) {
+    if (a.name == attributeName) return &a.value;
+  }
+  return nullptr;
+}
+
+Tokenizer::Tokenizer(std::string_view input, TokenSink& sink)
+    : input_(input), sink_(sink), state_(State::data), returnState_(State::data) {}
+
+void Tokenizer::switchTo(ContentState state) {
+  switch (state) {
+    case ContentState::data: state_ = State::data; break;
+    case ContentState::rcdata: state_ = State::rcdata; break;
+    case ContentState::rawtext: state_ = State::rawtext; break;
+    case ContentState::scriptData: state_ = State::scriptData; break;
+    case ContentState::plaintext: state_ = State::plaintext; break;
+    case ContentState::cdataSection: state_ = State::cdataSection; break;
+  }
+}
+
+void Tokenizer::reconsumeIn(State state) { state_ = state; }
+
+void Tokenizer::emitReplacement() { emit(kReplacement); }
+
+void Tokenizer::flushCharacters() {
+  if (text_.empty()) return;
+  sink_.characters(text_);
+  text_.clear();
+}
+
+void Tokenizer::emitTag() {
+  flushCharacters();
+  if (discardingAttribute_) discardingAttribute_ = false;
+  if (tagIsEnd_) {
+    sink_.endTag(tag_);
+  } else {
+    lastStartTag_ = tag_.name;
+    sink_.startTag(tag_);
+  }
+}
+
+void Tokenizer::emitComment() {
+  flushCharacters();
+  sink_.comment(comment_);
+}
+
+void Tokenizer::emitDoctype() {
+  flushCharacters();
+  sink_.doctype(doctype_);
+}
+
+void Tokenizer::emitEndOfFile() {
+  flushCharacters();
+  sink_.endOfFile();
+  done_ = true;
+}
+
+void Tokenizer::run() {
+  while (!done_) {
+    switch (state_) {
+      case State::data:
+      case State::rcdata:
+      case State::rawtext:
+      case State::plaintext:
+      case State::tagOpen:
+      case State::endTagOpen:
+      case State::rcdataLessThanSign:
+      case State::rcdataEndTagOpen:
+      case State::rcdataEndTagName:
+      case State::rawtextLessThanSign:
+      case State::rawtextEndTagOpen:
+      case State::rawtextEndTagName:
+        dataStates();
+        break;
+      case State::scriptData:
+      case State::scriptDataLessThanSign:
+      case State::scriptDataEndTagOpen:
+      case State::scriptDataEndTagName:
+      case State::scriptDataEscapeStart:
+      case State::scriptDataEscapeStartDash:
+      case State::scriptDataEscaped:
+      case State::scriptDataEscapedDash:
+      case State::scriptDataEscapedDashDash:
+      case State::scriptDataEscapedLessThanSign:
+      case State::scriptDataEscapedEndTagOpen:
+      case State::scriptDataEscapedEndTagName:
+      case State::scriptDataDoubleEscapeStart:
+      case State::scriptDataDoubleEscaped:
+      case State::scriptDataDoubleEscapedDash:
+      case State::scriptDataDoubleEscapedDashDash:
+      case State::scriptDataDoubleEscapedLessThanSign:
+      case State::scriptDataDoubleEscapeEnd:
+        scriptStates();
+        break;
+      case State::tagName:
+      case State::beforeAttributeName:
+      case State::attributeName:
+      case State::afterAttributeName:
+      case State::beforeAttributeValue:
+      case State::attributeValueDoubleQuoted:
+      case State::attributeValueSingleQuoted:
+      case State::attributeValueUnquoted:
+      case State::afterAttributeValueQuoted:
+      case State::selfClosingStartTag:
+        tagStates();
+        break;
+      case State::bogusComment:
+      case State::commentStart:
+      case State::commentStartDash:
+      case State::comment:
+      case State::commentLessThanSign:
+      case State::commentLessThanSignBang:
+      case State::commentLessThanSignBangDash:
+      case State::commentLessThanSignBangDashDash:
+      case State::commentEndDash:
+      case State::commentEnd:
+      case State::commentEndBang:
+        commentStates();
+        break;
+      case State::markupDeclarationOpen:
+        markupDeclarationOpen();
+        break;
+      case State::doctype:
+      case State::beforeDoctypeName:
+      case State::doctypeName:
+      case State::afterDoctypeName:
+      case State::afterDoctypePublicKeyword:
+      case State::beforeDoctypePublicIdentifier:
+      case State::doctypePublicIdentifierDoubleQuoted:
+      case State::doctypePublicIdentifierSingleQuoted:
+      case State::afterDoctypePublicIdentifier:
+      case State::betweenDoctypePublicAndSystemIdentifiers:
+      case State::afterDoctypeSystemKeyword:
+      case State::beforeDoctypeSystemIdentifier:
+      case State::doctypeSystemIdentifierDoubleQuoted:
+      case State::doctypeSystemIdentifierSingleQuoted:
+      case State::afterDoctypeSystemIdentifier:
+      case State::bogusDoctype:
+        doctypeStates();
+        break;
+      case State::cdataSection:
+      case State::cdataSectionBracket:
+      case State::cdataSectionEnd:
+        cdataStates();
+        break;
+      case State::characterReference:
+        characterReference();
+        break;
+    }
+  }
+}
+
+namespace {
+
+// The offset of the first byte from `at` on that the state must look at
+// (one of the two or three given; a NUL byte is one), or the end.
+std::size_t nextSpecial(std::string_view input, std::size_t at, char a, char b) {
+  const char* const data = input.data();
+  const std::size_t size = input.size();
+  while (at < size) {
+    const char c = data[at];
+    if (c == a || c == b || c == '\0') return at;
+    ++at;
+  }
+  return size;
+}
+
+}  // namespace
+
+void Tokenizer::dataStates() {
+  switch (state_) {
+    case State::data:
+    case State::rcdata: {
+      // Runs of ordinary bytes are handed over whole.
+      const std::size_t stop = nextSpecial(input_, at_, '<', '&');
+      emit(input_.substr(at_, stop - at_));
+      at_ = stop;
+      const int c = consume();
+      if (c == '&') {
+        returnState_ = state_;
+        state_ = State::characterReference;
+      } else if (c == '<') {
+        state_ = state_ == State::data ? State::tagOpen : State::rcdataLessThanSign;
+      } else if (c == 0) {
+        if (state_ == State::data) {
+          emit('\0');
+        } else {
+          emitReplacement();
+        }
+      } else {
+        emitEndOfFile();
+      }
+      return;
+    }
+    case State::rawtext:
+    case State::plaintext: {
+      const char stopAt = state_ == State::rawtext ? '<' : '\0';
+      const std::size_t stop = nextSpecial(input_, at_, stopAt, '\0');
+      emit(input_.substr(at_, stop - at_));
+      at_ = stop;
+      const int c = consume();
+      if (c == '<') {
+        state_ = State::rawtextLessThanSign;
+      } else if (c == 0) {
+        emitReplacement();
+      } else {
+        emitEndOfFile();
+      }
+      return;
+    }
+    case State::tagOpen: {
+      const int c = consume();
+      if (c == '!') {
+        state_ = State::markupDeclarationOpen;
+      } else if (c == '/') {
+        state_ = State::endTagOpen;
+      } else if (isAsciiAlpha(c)) {
+        startTag(false);
+        --at_;
+        reconsumeIn(State::tagName);
+      } else if (c == '?') {
+        comment_.clear();
+        --at_;
+        reconsumeIn(State::bogusComment);
+      } else if (c == kEof) {
+        emit('<');
+        emitEndOfFile();
+      } else {
+        emit('<');
+        --at_;
+        reconsumeIn(State::data);
+      }
+      return;
+    }
+    case State::endTagOpen: {
+      const int c = consume();
+      if (isAsciiAlpha(c)) {
+        startTag(true);
+        --at_;
+        reconsumeIn(State::tagName);
+      } else if (c == '>') {
+        state_ = State::data;
+      } else if (c == kEof) {
+        emit("</");
+        emitEndOfFile();
+      } else {
+        comment_.clear();
+        --at_;
+        reconsumeIn(State::bogusComment);
+      }
+      return;
+    }
+    case State::rcdataLessThanSign:
+    case State::rawtextLessThanSign: {
+      const bool rcdata = state_ == State::rcdataLessThanSign;
+      if (current() == '/') {
+        ++at_;
+        temporaryBuffer_.clear();
+        state_ = rcdata ? State::rcdataEndTagOpen : State::rawtextEndTagOpen;
+      } else {
+        emit('<');
+        reconsumeIn(rcdata ? State::rcdata : State::rawtext);
+      }
+      return;
+    }
+    case State::rcdataEndTagOpen:
+    case State::rawtextEndTagOpen: {
+      const bool rcdata = state_ == State::rcdataEndTagOpen;
+      if (isAsciiAlpha(current())) {
+        startTag(true);
+        reconsumeIn(rcdata ? State::rcdataEndTagName : State::rawtextEndTagName);
+      } else {
+        emit("</");
+        reconsumeIn(rcdata ? State::rcdata : State::rawtext);
+      }
+      return;
+    }
+    case State::rcdataEndTagName:
+      textEndTagName(State::rcdata);
+      return;
+    case State::rawtextEndTagName:
+      textEndTagName(State::rawtext);
+      return;
+    default:
+      return;
+  }
+}
+
+void Tokenizer::textEndTagName(State fallback) {
+  const int c = current();
+  if (isTagSpace(c) && appropriateEndTag()) {
+    ++at_;
+    state_ = State::beforeAttributeName;
+  } else if (c == '/' && appropriateEndTag()) {
+    ++at_;
+    state_ = State::selfClosingStartTag;
+  } else if (c == '>' && appropriateEndTag()) {
+    ++at_;
+    state_ = State::data;
+    emitTag();
+  } else if (isAsciiAlpha(c)) {
+    ++at_;
+    tag_.name.push_back(lowered(c));
+    temporaryBuffer_.push_back(static_cast<char>(c));
+  } else {
+    emit("</");
+    emit(temporaryBuffer_);
+    reconsumeIn(fallback);
+  }
+}
+
+void Tokenizer::markupDeclarationOpen() {
+  const std::string_view rest = input_.substr(at_);
+  const auto startsCaseless = [&](std::string_view word) {
+    if (rest.size() < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (lowered(static_cast<unsigned char>(rest[i])) != word[i]) return false;
+    }
+    return true;
+  };
+  if (rest.starts_with("--")) {
+    at_ += 2;
+    comment_.clear();
+    state_ = State::commentStart;
+  } else if (startsCaseless("doctype")) {
+    at_ += 7;
+    state_ = State::doctype;
+  } else if (rest.starts_with("[CDATA[")) {
+    at_ += 7;
+    if (sink_.inForeignContent()) {
+      state_ = State::cdataSection;
+    } else {
+      comment_ = "[CDATA[";
+      state_ = State::bogusComment;
+    }
+  } else {
+    comment_.clear();
+    state_ = State::bogusComment;
+  }
+}
+
+void Tokenizer::cdataStates() {
+  switch (state_) {
+    case State::cdataSection: {
+      const std::size_t stop = std::min(input_.find(']', at_), input_.size());
+      emit(input_.substr(at_, stop - at_));
+      at_ = stop;
+      const int c = consume();
+      if (c == ']') {
+        state_ = State::cdataSectionBracket;
+      } else {
+        emitEndOfFile();
+      }
+      return;
+    }
+    case State::cdataSectionBracket:
+      if (current() == ']') {
+        ++at_;
+        state_ = State::cdataSectionEnd;
+      } else {
+        emit(']');
+        reconsumeIn(State::cdataSection);
+      }
+      return;
+    case State::cdataSectionEnd: {
+      const int c = current();
+      if (c == ']') {
+        ++at_;
+        emit(']');
+      } else if (c == '>') {
+        ++at_;
+        state_ = State::data;
+      } else {
+        emit("]]");
+        reconsumeIn(State::cdataSection);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace visible

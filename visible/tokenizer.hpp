@@ -1,0 +1,145 @@
+// The HTML standard's tokenizer over a page in UTF-8: tags with their
+// attributes, comments, DOCTYPEs and character tokens, read state by state as
+// the standard writes them (one file per group of states). The input is the
+// preprocessed input stream: no CR (see preprocessedInput). Every byte
+// sequence has a result; parse errors are not reported.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace visible {
+
+// The page with every CR LF pair and every lone CR turned into one LF, as the
+// standard preprocesses the input stream.
+std::string preprocessedInput(std::string_view page);
+
+struct Attribute {
+  std::string name;   // lower-cased ASCII
+  std::string value;  // character references decoded
+};
+
+// A start or end tag token. An end tag's attributes and self-closing flag
+// are kept as read but mean nothing.
+struct Tag {
+  std::string name;  // lower-cased ASCII
+  std::vector<Attribute> attributes;
+  bool selfClosing = false;
+
+  // The value of the attribute of that (lower-case) name, or nothing.
+  const std::string* attribute(std::string_view attributeName) const;
+};
+
+struct Doctype {
+  std::optional<std::string> name;
+  std::optional<std::string> publicIdentifier;
+  std::optional<std::string> systemIdentifier;
+  bool forceQuirks = false;
+};
+
+// What the tokenizer hands its tokens to. Runs of character tokens come
+// joined, never empty; a NUL in the data state is passed on as it is.
+class TokenSink {
+ public:
+  virtual void characters(std::string_view text) = 0;
+  virtual void startTag(Tag& tag) = 0;
+  virtual void endTag(Tag& tag) = 0;
+  virtual void comment(std::string_view data) = 0;
+  virtual void doctype(const Doctype& doctype) = 0;
+  virtual void endOfFile() = 0;
+  // Whether the adjusted current node is an element outside the HTML
+  // namespace: only there does "<![CDATA[" open a CDATA section.
+  virtual bool inForeignContent() const = 0;
+
+ protected:
+  ~TokenSink() = default;
+};
+
+// The states that the tree construction switches the tokenizer to.
+enum class ContentState {
+  data,
+  rcdata,      // title, textarea
+  rawtext,     // style, xmp, iframe, noembed, noframes
+  scriptData,  // script
+  plaintext,   // plaintext
+  cdataSection,
+};
+
+class Tokenizer {
+ public:
+  Tokenizer(std::string_view input, TokenSink& sink);
+
+  // Switches the state; called by the sink from startTag, before the next
+  // byte is read.
+  void switchTo(ContentState state);
+
+  // The tag name of the last start tag emitted, as if one had been: what an
+  // appropriate end tag is matched with.
+  void setLastStartTag(std::string_view name) { lastStartTag_ = name; }
+
+  // Reads the whole input, handing every token to the sink, endOfFile last.
+  void run();
+
+ private:
+  enum class State : std::uint8_t;
+  static constexpr int kEof = -1;
+
+  int current() const { return at_ < input_.size() ? static_cast<unsigned char>(input_[at_]) : kEof; }
+  int consume() { return at_ < input_.size() ? static_cast<unsigned char>(input_[at_++]) : (at_++, kEof); }
+  void reconsumeIn(State state);
+
+  // Emission.
+  void emit(char c) { text_.push_back(c); }
+  void emit(std::string_view text) { text_.append(text); }
+  void emitReplacement();  // U+FFFD
+  void flushCharacters();
+  void emitTag();
+  void emitComment();
+  void emitDoctype();
+  void emitEndOfFile();
+
+  // Tags and attributes.
+  void startTag(bool end);
+  void startAttribute();
+  void endAttributeName();
+  std::string& attributeName();
+  std::string& attributeValue();
+  bool appropriateEndTag() const { return !tagIsEnd_ ? false : !lastStartTag_.empty() && tag_.name == lastStartTag_; }
+  bool inAttributeValue() const;
+
+  // One step of each group of states (one file each).
+  void dataStates();
+  void scriptStates();
+  void tagStates();
+  void commentStates();
+  void doctypeStates();
+  void characterReference();
+  void markupDeclarationOpen();
+  void cdataStates();
+  // The end tag name states of RCDATA, RAWTEXT and script data, which
+  // differ only in the state they fall back to.
+  void textEndTagName(State fallback);
+
+  std::string_view input_;
+  TokenSink& sink_;
+  std::size_t at_ = 0;
+  State state_;
+  State returnState_;
+  bool done_ = false;
+
+  std::string text_;  // characters not yet handed over
+  Tag tag_;
+  bool tagIsEnd_ = false;
+  bool discardingAttribute_ = false;
+  Attribute discarded_;
+  std::string comment_;
+  Doctype doctype_;
+  std::string temporaryBuffer_;
+  std::string lastStartTag_;
+};
+
+}  // namespace visible

@@ -1,0 +1,171 @@
+// The comment states: "<!--" through "-->" with every form the standard
+// gives them ("<!-->", "<!--->", "--!>", an unclosed one running to the end),
+// and the bogus comments that "<?", "</" and a stray "<!" open.
+#include "visible/tokenizer_states.hpp"
+
+namespace visible {
+
+void Tokenizer::commentStates() {
+  switch (state_) {
+    case State::bogusComment: {
+      std::size_t stop = at_;
+      while (stop < input_.size() && input_[stop] != '>' && input_[stop] != '\0') ++stop;
+      comment_.append(input_.substr(at_, stop - at_));
+      at_ = stop;
+      const int c = consume();
+      if (c == '>') {
+        state_ = State::data;
+        emitComment();
+      } else if (c == 0) {
+        comment_.append(kReplacement);
+      } else {
+        emitComment();
+        emitEndOfFile();
+      }
+      return;
+    }
+    case State::commentStart: {
+      const int c = current();
+      if (c == '-') {
+        ++at_;
+        state_ = State::commentStartDash;
+      } else if (c == '>') {
+        ++at_;
+        state_ = State::data;
+        emitComment();
+      } else {
+        reconsumeIn(State::comment);
+      }
+      return;
+    }
+    case State::commentStartDash: {
+      const int c = current();
+      if (c == '-') {
+        ++at_;
+        state_ = State::commentEnd;
+      } else if (c == '>') {
+        ++at_;
+        state_ = State::data;
+        emitComment();
+      } else if (c == kEof) {
+        emitComment();
+        emitEndOfFile();
+      } else {
+        comment_.push_back('-');
+        reconsumeIn(State::comment);
+      }
+      return;
+    }
+    case State::comment: {
+      std::size_t stop = at_;
+      while (stop < input_.size() && input_[stop] != '<' && input_[stop] != '-' && input_[stop] != '\0') ++stop;
+      comment_.append(input_.substr(at_, stop - at_));
+      at_ = stop;
+      const int c = consume();
+      if (c == '<') {
+        comment_.push_back('<');
+        state_ = State::commentLessThanSign;
+      } else if (c == '-') {
+        state_ = State::commentEndDash;
+      } else if (c == 0) {
+        comment_.append(kReplacement);
+      } else {
+        emitComment();
+        emitEndOfFile();
+      }
+      return;
+    }
+    case State::commentLessThanSign: {
+      const int c = current();
+      if (c == '!') {
+        ++at_;
+        comment_.push_back('!');
+        state_ = State::commentLessThanSignBang;
+      } else if (c == '<') {
+        ++at_;
+        comment_.push_back('<');
+      } else {
+        reconsumeIn(State::comment);
+      }
+      return;
+    }
+    case State::commentLessThanSignBang:
+      if (current() == '-') {
+        ++at_;
+        state_ = State::commentLessThanSignBangDash;
+      } else {
+        reconsumeIn(State::comment);
+      }
+      return;
+    case State::commentLessThanSignBangDash:
+      if (current() == '-') {
+        ++at_;
+        state_ = State::commentLessThanSignBangDashDash;
+      } else {
+        reconsumeIn(State::commentEndDash);
+      }
+      return;
+    case State::commentLessThanSignBangDashDash:
+      // A nested "<!--" is only a parse error either way.
+      reconsumeIn(State::commentEnd);
+      return;
+    case State::commentEndDash: {
+      const int c = current();
+      if (c == '-') {
+        ++at_;
+        state_ = State::commentEnd;
+      } else if (c == kEof) {
+        emitComment();
+        emitEndOfFile();
+      } else {
+        comment_.push_back('-');
+        reconsumeIn(State::comment);
+      }
+      return;
+    }
+    case State::commentEnd: {
+      const int c = current();
+      if (c == '>') {
+        ++at_;
+        state_ = State::data;
+        emitComment();
+      } else if (c == '!') {
+        ++at_;
+        state_ = State::commentEndBang;
+      } else if (c == '-') {
+        ++at_;
+        comment_.push_back('-');
+      } else if (c == kEof) {
+        emitComment();
+        emitEndOfFile();
+      } else {
+        comment_.append("--");
+        reconsumeIn(State::comment);
+      }
+      return;
+    }
+    case State::commentEndBang: {
+      const int c = current();
+      if (c == '-') {
+        ++at_;
+        comment_.append("--!");
+        state_ = State::commentEndDash;
+      } else if (c == '>') {
+        ++at_;
+        state_ = State::data;
+        emitComment();
+      } else if (c == kEof) {
+        emitComment();
+        emitEndOfFile();
+      } else {
+        comment_.append("--!");
+        reconsumeIn(State::comment);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace visible

@@ -1,0 +1,212 @@
+// The tag states: the tag name, the attributes with their quoted and
+// unquoted values, and the self-closing flag. An attribute whose name the tag
+// has already is read and dropped, as the standard drops it.
+#include "visible/tokenizer_states.hpp"
+
+namespace visible {
+
+void Tokenizer::startTag(bool end) {
+  tag_.name.clear();
+  tag_.attributes.clear();
+  tag_.selfClosing = false;
+  tagIsEnd_ = end;
+  discardingAttribute_ = false;
+}
+
+void Tokenizer::startAttribute() {
+  discardingAttribute_ = false;
+  tag_.attributes.emplace_back();
+}
+
+std::string& Tokenizer::attributeName() {
+  return discardingAttribute_ ? discarded_.name : tag_.attributes.back().name;
+}
+
+std::string& Tokenizer::attributeValue() {
+  return discardingAttribute_ ? discarded_.value : tag_.attributes.back().value;
+}
+
+// Leaving the attribute name state: a name the tag has already makes the
+// attribute one to drop.
+void Tokenizer::endAttributeName() {
+  if (discardingAttribute_) return;
+  const std::string& name = tag_.attributes.back().name;
+  for (std::size_t i = 0; i + 1 < tag_.attributes.size(); ++i) {
+    if (tag_.attributes[i].name == name) {
+      discarded_ = std::move(tag_.attributes.back());
+      tag_.attributes.pop_back();
+      discardingAttribute_ = true;
+      return;
+    }
+  }
+}
+
+bool Tokenizer::inAttributeValue() const {
+  return returnState_ == State::attributeValueDoubleQuoted || returnState_ == State::attributeValueSingleQuoted ||
+         returnState_ == State::attributeValueUnquoted;
+}
+
+void Tokenizer::tagStates() {
+  switch (state_) {
+    case State::tagName: {
+      const int c = consume();
+      if (isTagSpace(c)) {
+        state_ = State::beforeAttributeName;
+      } else if (c == '/') {
+        state_ = State::selfClosingStartTag;
+      } else if (c == '>') {
+        state_ = State::data;
+        emitTag();
+      } else if (c == 0) {
+        tag_.name.append(kReplacement);
+      } else if (c == kEof) {
+        emitEndOfFile();
+      } else {
+        tag_.name.push_back(lowered(c));
+      }
+      return;
+    }
+    case State::beforeAttributeName: {
+      const int c = consume();
+      if (isTagSpace(c)) return;
+      if (c == '/' || c == '>' || c == kEof) {
+        --at_;
+        reconsumeIn(State::afterAttributeName);
+      } else if (c == '=') {
+        startAttribute();
+        attributeName().push_back('=');
+        state_ = State::attributeName;
+      } else {
+        startAttribute();
+        --at_;
+        reconsumeIn(State::attributeName);
+      }
+      return;
+    }
+    case State::attributeName: {
+      const int c = consume();
+      if (isTagSpace(c) || c == '/' || c == '>' || c == kEof) {
+        endAttributeName();
+        --at_;
+        reconsumeIn(State::afterAttributeName);
+      } else if (c == '=') {
+        endAttributeName();
+        state_ = State::beforeAttributeValue;
+      } else if (c == 0) {
+        attributeName().append(kReplacement);
+      } else {
+        attributeName().push_back(lowered(c));
+      }
+      return;
+    }
+    case State::afterAttributeName: {
+      const int c = consume();
+      if (isTagSpace(c)) return;
+      if (c == '/') {
+        state_ = State::selfClosingStartTag;
+      } else if (c == '=') {
+        state_ = State::beforeAttributeValue;
+      } else if (c == '>') {
+        state_ = State::data;
+        emitTag();
+      } else if (c == kEof) {
+        emitEndOfFile();
+      } else {
+        startAttribute();
+        --at_;
+        reconsumeIn(State::attributeName);
+      }
+      return;
+    }
+    case State::beforeAttributeValue: {
+      const int c = consume();
+      if (isTagSpace(c)) return;
+      if (c == '"') {
+        state_ = State::attributeValueDoubleQuoted;
+      } else if (c == '\'') {
+        state_ = State::attributeValueSingleQuoted;
+      } else if (c == '>') {
+        state_ = State::data;
+        emitTag();
+      } else {
+        --at_;
+        reconsumeIn(State::attributeValueUnquoted);
+      }
+      return;
+    }
+    case State::attributeValueDoubleQuoted:
+    case State::attributeValueSingleQuoted: {
+      const char quote = state_ == State::attributeValueDoubleQuoted ? '"' : '\'';
+      std::size_t stop = at_;
+      while (stop < input_.size() && input_[stop] != quote && input_[stop] != '&' && input_[stop] != '\0') ++stop;
+      attributeValue().append(input_.substr(at_, stop - at_));
+      at_ = stop;
+      const int c = consume();
+      if (c == quote) {
+        state_ = State::afterAttributeValueQuoted;
+      } else if (c == '&') {
+        returnState_ = state_;
+        state_ = State::characterReference;
+      } else if (c == 0) {
+        attributeValue().append(kReplacement);
+      } else {
+        emitEndOfFile();
+      }
+      return;
+    }
+    case State::attributeValueUnquoted: {
+      const int c = consume();
+      if (isTagSpace(c)) {
+        state_ = State::beforeAttributeName;
+      } else if (c == '&') {
+        returnState_ = state_;
+        state_ = State::characterReference;
+      } else if (c == '>') {
+        state_ = State::data;
+        emitTag();
+      } else if (c == 0) {
+        attributeValue().append(kReplacement);
+      } else if (c == kEof) {
+        emitEndOfFile();
+      } else {
+        attributeValue().push_back(static_cast<char>(c));
+      }
+      return;
+    }
+    case State::afterAttributeValueQuoted: {
+      const int c = consume();
+      if (isTagSpace(c)) {
+        state_ = State::beforeAttributeName;
+      } else if (c == '/') {
+        state_ = State::selfClosingStartTag;
+      } else if (c == '>') {
+        state_ = State::data;
+        emitTag();
+      } else if (c == kEof) {
+        emitEndOfFile();
+      } else {
+        --at_;
+        reconsumeIn(State::beforeAttributeName);
+      }
+      return;
+    }
+    case State::selfClosingStartTag: {
+      const int c = consume();
+      if (c == '>') {
+        tag_.selfClosing = true;
+        state_ = State::data;
+        emitTag();
+      } else if (c == kEof) {
+        emitEndOfFile();
+      } else {
+        --at_;
+        reconsumeIn(State::beforeAttributeName);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace visible
