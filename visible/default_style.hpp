@@ -1,0 +1,42 @@
+// What the rendered text needs of CSS: the display and white-space of each
+// element under the HTML standard's default style sheet (its Rendering
+// section), and the display and visibility that a style attribute sets.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "visible/document.hpp"
+
+namespace visible {
+
+enum class Display : std::uint8_t {
+  none,
+  contents,     // no box of its own: the children stand in its place
+  inlineText,   // inline: its text flows with the text around it
+  atomic,       // inline-block, inline-table, replaced: a box in the line
+  block,        // block-level: block, list-item, table, flex, grid...
+  tableRow,
+  tableCell,
+  tableCaption,
+  tableOther,   // row groups, columns: no line breaks of their own
+};
+
+// The element's display under the default style sheet alone ([hidden],
+// input type=hidden and dialog without open included).
+Display defaultDisplay(const Node& element);
+
+// Whether the element keeps its white space (white-space: pre): pre,
+// listing, plaintext, xmp.
+bool keepsWhiteSpace(const Node& element);
+
+// The display and visibility that a style attribute declares, the last
+// declaration of each winning ("!important" or not); nothing where it
+// declares none or a value that is not understood.
+struct InlineStyle {
+  std::optional<Display> display;
+  std::optional<bool> visible;
+};
+InlineStyle parseStyleAttribute(std::string_view style);
+
+}  // namespace visible

@@ -1,0 +1,46 @@
+// The kinds of elements that the tree construction tells apart, as the HTML
+// standard lists them (element_kinds.cpp holds the lists as rows).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "visible/document.hpp"
+
+namespace visible {
+
+// The special category: elements that end the adoption agency's search and
+// that "any other end tag" does not walk past.
+bool isSpecial(const Node& element);
+
+// a, b, big, code, em, font, i, nobr, s, small, strike, strong, tt, u.
+bool isFormatting(std::string_view name);
+
+// The elements that bound every scope (the "has an element in scope" list).
+bool isScopeBoundary(const Node& element);
+
+// Those that generate implied end tags pops (dd, dt, li, optgroup, option,
+// p, rb, rp, rt, rtc), and thoroughly (the table parts too).
+bool hasImpliedEndTag(std::string_view name);
+bool hasImpliedEndTagThoroughly(std::string_view name);
+
+// MathML mi, mo, mn, ms, mtext.
+bool isMathmlTextIntegrationPoint(std::string_view name);
+
+// annotation-xml with an HTML encoding, SVG foreignObject, desc and title.
+bool isHtmlIntegrationPoint(const Node& element);
+
+// The start tags that break out of foreign content.
+bool breaksOutOfForeignContent(std::string_view name);
+
+// Whether a DOCTYPE's public and system identifiers put the document in
+// quirks mode (limited quirks mode is no quirks mode here).
+bool quirksIdentifiers(const std::optional<std::string>& publicIdentifier,
+                       const std::optional<std::string>& systemIdentifier);
+
+std::string asciiLowered(std::string_view text);
+
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names);
+
+}  // namespace visible

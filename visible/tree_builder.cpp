@@ -1,0 +1,395 @@
+// The tree construction's dispatcher and the algorithms its insertion modes
+// share: the stack of open elements and its scopes, implied end tags, the
+// list of active formatting elements, the appropriate place for inserting
+// (foster parenting) and the reset of the insertion mode.
+#include "visible/tree_builder.hpp"
+
+#include <algorithm>
+
+#include "visible/element_kinds.hpp"
+
+namespace visible {
+
+Document parseDocument(std::string_view input) {
+  Document document;
+  TreeBuilder builder(document);
+  Tokenizer tokenizer(input, builder);
+  builder.attach(tokenizer);
+  tokenizer.run();
+  return document;
+}
+
+void TreeBuilder::characters(std::string_view text) {
+  Token token{Kind::characters, text, nullptr};
+  dispatch(token);
+}
+
+void TreeBuilder::startTag(Tag& tag) {
+  Token token{Kind::startTag, {}, &tag};
+  dispatch(token);
+}
+
+void TreeBuilder::endTag(Tag& tag) {
+  Token token{Kind::endTag, {}, &tag};
+  dispatch(token);
+}
+
+void TreeBuilder::comment(std::string_view data) {
+  Token token{Kind::comment, data, nullptr};
+  dispatch(token);
+}
+
+void TreeBuilder::doctype(const Doctype& doctype) {
+  if (mode_ == Mode::initial) {
+    const std::string name = doctype.name.value_or("");
+    quirks_ = doctype.forceQuirks || name != "html" ||
+              quirksIdentifiers(doctype.publicIdentifier, doctype.systemIdentifier);
+    mode_ = Mode::beforeHtml;
+  }
+  // Anywhere else a DOCTYPE is a parse error and ignored; in foreign content
+  // too.
+}
+
+void TreeBuilder::endOfFile() {
+  Token token{Kind::endOfFile, {}, nullptr};
+  dispatch(token);
+}
+
+bool TreeBuilder::inForeignContent() const {
+  const NodeId node = adjustedCurrent();
+  return node != kNoNode && doc_[node].ns != Namespace::html;
+}
+
+// The tree construction dispatcher: the token goes to the current insertion
+// mode, or to the rules for foreign content.
+void TreeBuilder::dispatch(Token& token) {
+  if (skipNextNewline_) {
+    skipNextNewline_ = false;
+    if (token.kind == Kind::characters && token.text.front() == '\n') {
+      token.text.remove_prefix(1);
+      if (token.text.empty()) return;
+    }
+  }
+  const NodeId node = adjustedCurrent();
+  if (node == kNoNode || doc_[node].ns == Namespace::html || token.kind == Kind::endOfFile) {
+    process(mode_, token);
+    return;
+  }
+  const Node& n = doc_[node];
+  const bool mathmlText = n.ns == Namespace::mathml && isMathmlTextIntegrationPoint(n.name);
+  const bool htmlPoint = isHtmlIntegrationPoint(n);
+  if (token.kind == Kind::startTag) {
+    const std::string& name = token.tag->name;
+    if (mathmlText && name != "mglyph" && name != "malignmark") return process(mode_, token);
+    if (n.ns == Namespace::mathml && n.name == "annotation-xml" && name == "svg") return process(mode_, token);
+    if (htmlPoint) return process(mode_, token);
+  } else if (token.kind == Kind::characters) {
+    if (mathmlText || htmlPoint) return process(mode_, token);
+  }
+  inForeign(token);
+}
+
+void TreeBuilder::process(Mode mode, Token& token) {
+  switch (mode) {
+    case Mode::initial: return initial(token);
+    case Mode::beforeHtml: return beforeHtml(token);
+    case Mode::beforeHead: return beforeHead(token);
+    case Mode::inHead: return inHead(token);
+    case Mode::inHeadNoscript: return inHeadNoscript(token);
+    case Mode::afterHead: return afterHead(token);
+    case Mode::inBody: return inBody(token);
+    case Mode::text: return text(token);
+    case Mode::inTable: return inTable(token);
+    case Mode::inTableText: return inTableText(token);
+    case Mode::inCaption: return inCaption(token);
+    case Mode::inColumnGroup: return inColumnGroup(token);
+    case Mode::inTableBody: return inTableBody(token);
+    case Mode::inRow: return inRow(token);
+    case Mode::inCell: return inCell(token);
+    case Mode::inSelect: return inSelect(token);
+    case Mode::inSelectInTable: return inSelectInTable(token);
+    case Mode::inTemplate: return inTemplate(token);
+    case Mode::afterBody: return afterBody(token);
+    case Mode::inFrameset: return inFrameset(token);
+    case Mode::afterFrameset: return afterFrameset(token);
+    case Mode::afterAfterBody: return afterAfterBody(token);
+    case Mode::afterAfterFrameset: return afterAfterFrameset(token);
+  }
+}
+
+bool TreeBuilder::inScope(std::string_view name, Scope scope) const { return inScope({name}, scope); }
+
+bool TreeBuilder::inScope(std::initializer_list<std::string_view> names, Scope scope) const {
+  for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+    const Node& n = doc_[*it];
+    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.name) != names.end()) return true;
+    switch (scope) {
+      case Scope::normal:
+        if (isScopeBoundary(n)) return false;
+        break;
+      case Scope::listItem:
+        if (isScopeBoundary(n) || (n.ns == Namespace::html && (n.name == "ol" || n.name == "ul"))) return false;
+        break;
+      case Scope::button:
+        if (isScopeBoundary(n) || (n.ns == Namespace::html && n.name == "button")) return false;
+        break;
+      case Scope::table:
+        if (n.ns == Namespace::html && (n.name == "html" || n.name == "table" || n.name == "template")) return false;
+        break;
+      case Scope::select:
+        if (!(n.ns == Namespace::html && (n.name == "optgroup" || n.name == "option"))) return false;
+        break;
+    }
+  }
+  return false;
+}
+
+bool TreeBuilder::onStack(NodeId node) const { return std::find(open_.begin(), open_.end(), node) != open_.end(); }
+
+bool TreeBuilder::onStack(std::string_view name) const {
+  return std::any_of(open_.begin(), open_.end(), [&](NodeId id) { return doc_.isHtml(id, name); });
+}
+
+void TreeBuilder::popUntil(std::string_view name) { popUntil({name}); }
+
+void TreeBuilder::popUntil(std::initializer_list<std::string_view> names) {
+  while (!open_.empty()) {
+    const NodeId node = open_.back();
+    open_.pop_back();
+    const Node& n = doc_[node];
+    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.name) != names.end()) return;
+  }
+}
+
+void TreeBuilder::popThrough(NodeId node) {
+  while (!open_.empty()) {
+    const NodeId popped = open_.back();
+    open_.pop_back();
+    if (popped == node) return;
+  }
+}
+
+void TreeBuilder::removeFromStack(NodeId node) {
+  const auto it = std::find(open_.begin(), open_.end(), node);
+  if (it != open_.end()) open_.erase(it);
+}
+
+void TreeBuilder::generateImpliedEndTags(std::string_view except) {
+  while (!open_.empty()) {
+    const Node& n = doc_[open_.back()];
+    if (n.ns != Namespace::html || n.name == except || !hasImpliedEndTag(n.name)) return;
+    open_.pop_back();
+  }
+}
+
+void TreeBuilder::generateAllImpliedEndTagsThoroughly() {
+  while (!open_.empty()) {
+    const Node& n = doc_[open_.back()];
+    if (n.ns != Namespace::html || !hasImpliedEndTagThoroughly(n.name)) return;
+    open_.pop_back();
+  }
+}
+
+void TreeBuilder::closePElement() {
+  generateImpliedEndTags("p");
+  popUntil("p");
+}
+
+void TreeBuilder::clearStackBackTo(std::initializer_list<std::string_view> names) {
+  while (!open_.empty()) {
+    const Node& n = doc_[open_.back()];
+    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.name) != names.end()) return;
+    open_.pop_back();
+  }
+}
+
+void TreeBuilder::resetInsertionMode() {
+  for (std::size_t i = open_.size(); i-- > 0;) {
+    const bool last = i == 0;
+    const Node& n = doc_[open_[i]];
+    const std::string& name = n.name;
+    if (n.ns != Namespace::html) {
+      if (last) break;
+      continue;
+    }
+    if (name == "select") {
+      for (std::size_t j = i; j-- > 0;) {
+        if (doc_.isHtml(open_[j], "template")) break;
+        if (doc_.isHtml(open_[j], "table")) {
+          mode_ = Mode::inSelectInTable;
+          return;
+        }
+      }
+      mode_ = Mode::inSelect;
+      return;
+    }
+    if ((name == "td" || name == "th") && !last) {
+      mode_ = Mode::inCell;
+      return;
+    }
+    if (name == "tr") { mode_ = Mode::inRow; return; }
+    if (name == "tbody" || name == "thead" || name == "tfoot") { mode_ = Mode::inTableBody; return; }
+    if (name == "caption") { mode_ = Mode::inCaption; return; }
+    if (name == "colgroup") { mode_ = Mode::inColumnGroup; return; }
+    if (name == "table") { mode_ = Mode::inTable; return; }
+    if (name == "template") { mode_ = templateModes_.back(); return; }
+    if (name == "head" && !last) { mode_ = Mode::inHead; return; }
+    if (name == "body") { mode_ = Mode::inBody; return; }
+    if (name == "frameset") { mode_ = Mode::inFrameset; return; }
+    if (name == "html") {
+      mode_ = head_ == kNoNode ? Mode::beforeHead : Mode::afterHead;
+      return;
+    }
+    if (last) break;
+  }
+  mode_ = Mode::inBody;
+}
+
+std::size_t TreeBuilder::formattingIndex(NodeId node) const {
+  for (std::size_t i = formatting_.size(); i-- > 0;) {
+    if (formatting_[i] == node) return i;
+  }
+  return formatting_.size();
+}
+
+// The Noah's Ark clause: at most three entries of the same name and
+// attributes after the last marker. Attributes are not kept, so the name
+// alone decides; that changes which copies are made, not their text.
+void TreeBuilder::pushFormatting(NodeId node) {
+  std::size_t same = 0;
+  std::size_t earliest = formatting_.size();
+  for (std::size_t i = formatting_.size(); i-- > 0;) {
+    if (formatting_[i] == kNoNode) break;
+    if (doc_[formatting_[i]].name == doc_[node].name) {
+      ++same;
+      earliest = i;
+    }
+  }
+  if (same >= 3) formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(earliest));
+  formatting_.push_back(node);
+}
+
+void TreeBuilder::reconstructFormatting() {
+  if (formatting_.empty()) return;
+  std::size_t i = formatting_.size() - 1;
+  if (formatting_[i] == kNoNode || onStack(formatting_[i])) return;
+  while (i > 0) {
+    --i;
+    if (formatting_[i] == kNoNode || onStack(formatting_[i])) {
+      ++i;
+      break;
+    }
+  }
+  for (; i < formatting_.size(); ++i) {
+    Node copy = doc_[formatting_[i]];
+    copy.parent = copy.firstChild = copy.lastChild = copy.previousSibling = copy.nextSibling = kNoNode;
+    const NodeId element = doc_.create(std::move(copy));
+    const Place place = appropriatePlace();
+    doc_.insert(element, place.parent, place.before);
+    open_.push_back(element);
+    formatting_[i] = element;
+  }
+}
+
+void TreeBuilder::clearFormattingToMarker() {
+  while (!formatting_.empty()) {
+    const NodeId entry = formatting_.back();
+    formatting_.pop_back();
+    if (entry == kNoNode) return;
+  }
+}
+
+TreeBuilder::Place TreeBuilder::appropriatePlace(NodeId target) const {
+  if (target == kNoNode) target = current();
+  const Node& t = doc_[target];
+  if (fosterParenting_ && t.ns == Namespace::html &&
+      (t.name == "table" || t.name == "tbody" || t.name == "tfoot" || t.name == "thead" || t.name == "tr")) {
+    std::size_t lastTemplate = open_.size();
+    std::size_t lastTable = open_.size();
+    for (std::size_t i = open_.size(); i-- > 0;) {
+      if (lastTemplate == open_.size() && doc_.isHtml(open_[i], "template")) lastTemplate = i;
+      if (lastTable == open_.size() && doc_.isHtml(open_[i], "table")) lastTable = i;
+    }
+    if (lastTemplate != open_.size() && (lastTable == open_.size() || lastTemplate > lastTable)) {
+      return {open_[lastTemplate]};
+    }
+    if (lastTable == open_.size()) return {open_.front()};
+    const NodeId table = open_[lastTable];
+    if (doc_[table].parent != kNoNode) return {doc_[table].parent, table};
+    return {open_[lastTable - 1]};
+  }
+  return {target};
+}
+
+NodeId TreeBuilder::createElement(const Tag& tag, Namespace ns) {
+  Node node;
+  node.kind = NodeKind::element;
+  node.ns = ns;
+  node.name = tag.name;
+  if (ns == Namespace::html) {
+    node.shown.hiddenAttribute = tag.attribute("hidden") != nullptr;
+    // open (details, dialog), or for audio the controls that make it shown.
+    node.shown.open = tag.attribute(tag.name == "audio" ? "controls" : "open") != nullptr;
+    if (tag.name == "input") {
+      const std::string* type = tag.attribute("type");
+      node.shown.hiddenInput = type != nullptr && asciiLowered(*type) == "hidden";
+    }
+  }
+  if (const std::string* style = tag.attribute("style")) node.shown.style = *style;
+  if (ns == Namespace::mathml && tag.name == "annotation-xml") {
+    const std::string* encoding = tag.attribute("encoding");
+    node.htmlAnnotation =
+        encoding != nullptr && (asciiLowered(*encoding) == "text/html" || asciiLowered(*encoding) == "application/xhtml+xml");
+  }
+  return doc_.create(std::move(node));
+}
+
+NodeId TreeBuilder::insertElement(const Tag& tag, Namespace ns) {
+  const NodeId element = createElement(tag, ns);
+  const Place place = appropriatePlace();
+  doc_.insert(element, place.parent, place.before);
+  open_.push_back(element);
+  return element;
+}
+
+NodeId TreeBuilder::insertElement(std::string_view name) {
+  Tag tag;
+  tag.name = name;
+  return insertElement(tag);
+}
+
+void TreeBuilder::insertCharacters(std::string_view text) {
+  const Place place = appropriatePlace();
+  if (place.parent == Document::kRoot) return;
+  const NodeId previous = place.before == kNoNode ? doc_[place.parent].lastChild : doc_[place.before].previousSibling;
+  if (previous != kNoNode && doc_[previous].kind == NodeKind::text) {
+    doc_[previous].name.append(text);
+    return;
+  }
+  Node node;
+  node.kind = NodeKind::text;
+  node.name = text;
+  const NodeId id = doc_.create(std::move(node));
+  doc_.insert(id, place.parent, place.before);
+}
+
+void TreeBuilder::insertComment(std::string_view, Place) {
+  // Comments show nothing: they are not kept.
+}
+
+// The generic RCDATA and raw text element parsing algorithms.
+void TreeBuilder::genericText(Tag& tag, ContentState state) {
+  insertElement(tag);
+  tokenizer_->switchTo(state);
+  originalMode_ = mode_;
+  mode_ = Mode::text;
+}
+
+void TreeBuilder::closeCell() {
+  generateImpliedEndTags();
+  popUntil({"td", "th"});
+  clearFormattingToMarker();
+  mode_ = Mode::inRow;
+}
+
+}  // namespace visible

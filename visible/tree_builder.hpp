@@ -1,0 +1,155 @@
+// The HTML standard's tree construction: the tokens of a page become the
+// document tree as a browser builds it, with scripting off. Implied end tags,
+// misnested formatting (the adoption agency), text foster-parented out of
+// tables, the head and body rules, select, template and foreign content
+// (SVG, MathML) follow the standard's insertion modes, named as it names
+// them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "visible/document.hpp"
+#include "visible/tokenizer.hpp"
+
+namespace visible {
+
+// The tree of a page in UTF-8 (preprocessedInput applied).
+Document parseDocument(std::string_view input);
+
+class TreeBuilder final : public TokenSink {
+ public:
+  explicit TreeBuilder(Document& document) : doc_(document) {}
+
+  void attach(Tokenizer& tokenizer) { tokenizer_ = &tokenizer; }
+
+  void characters(std::string_view text) override;
+  void startTag(Tag& tag) override;
+  void endTag(Tag& tag) override;
+  void comment(std::string_view data) override;
+  void doctype(const Doctype& doctype) override;
+  void endOfFile() override;
+  bool inForeignContent() const override;
+
+ private:
+  enum class Mode {
+    initial,
+    beforeHtml,
+    beforeHead,
+    inHead,
+    inHeadNoscript,
+    afterHead,
+    inBody,
+    text,
+    inTable,
+    inTableText,
+    inCaption,
+    inColumnGroup,
+    inTableBody,
+    inRow,
+    inCell,
+    inSelect,
+    inSelectInTable,
+    inTemplate,
+    afterBody,
+    inFrameset,
+    afterFrameset,
+    afterAfterBody,
+    afterAfterFrameset,
+  };
+  enum class Kind { characters, startTag, endTag, comment, doctype, endOfFile };
+  struct Token {
+    Kind kind;
+    std::string_view text;  // characters, comment
+    Tag* tag = nullptr;     // startTag, endTag
+  };
+  enum class Scope { normal, listItem, button, table, select };
+
+  void dispatch(Token& token);
+  void process(Mode mode, Token& token);
+  void inForeign(Token& token);
+
+  // One function per insertion mode.
+  void initial(Token& token);
+  void beforeHtml(Token& token);
+  void beforeHead(Token& token);
+  void inHead(Token& token);
+  void inHeadNoscript(Token& token);
+  void afterHead(Token& token);
+  void inBody(Token& token);
+  void text(Token& token);
+  void inTable(Token& token);
+  void inTableText(Token& token);
+  void inCaption(Token& token);
+  void inColumnGroup(Token& token);
+  void inTableBody(Token& token);
+  void inRow(Token& token);
+  void inCell(Token& token);
+  void inSelect(Token& token);
+  void inSelectInTable(Token& token);
+  void inTemplate(Token& token);
+  void afterBody(Token& token);
+  void inFrameset(Token& token);
+  void afterFrameset(Token& token);
+  void afterAfterBody(Token& token);
+  void afterAfterFrameset(Token& token);
+
+  // The in body rules for an end tag of another name ("any other end tag").
+  void anyOtherEndTag(std::string_view name);
+  bool adoptionAgency(std::string_view name);
+
+  // The stack of open elements and the list of active formatting elements.
+  NodeId current() const { return open_.empty() ? kNoNode : open_.back(); }
+  NodeId adjustedCurrent() const { return current(); }
+  bool currentIs(std::string_view name) const { return current() != kNoNode && doc_.isHtml(current(), name); }
+  bool inScope(std::string_view name, Scope scope = Scope::normal) const;
+  bool inScope(std::initializer_list<std::string_view> names, Scope scope = Scope::normal) const;
+  bool onStack(NodeId node) const;
+  bool onStack(std::string_view name) const;
+  void popUntil(std::string_view name);  // through the element of that name
+  void popUntil(std::initializer_list<std::string_view> names);
+  void popThrough(NodeId node);
+  void removeFromStack(NodeId node);
+  void generateImpliedEndTags(std::string_view except = {});
+  void generateAllImpliedEndTagsThoroughly();
+  void closePElement();
+  void clearStackBackTo(std::initializer_list<std::string_view> names);
+  void resetInsertionMode();
+  void pushFormatting(NodeId node);
+  void reconstructFormatting();
+  void clearFormattingToMarker();
+  std::size_t formattingIndex(NodeId node) const;
+
+  // Insertion.
+  struct Place {
+    NodeId parent;
+    NodeId before = kNoNode;
+  };
+  Place appropriatePlace(NodeId target = kNoNode) const;
+  NodeId createElement(const Tag& tag, Namespace ns);
+  NodeId insertElement(const Tag& tag, Namespace ns = Namespace::html);
+  NodeId insertElement(std::string_view name);
+  void insertCharacters(std::string_view text);
+  void insertComment(std::string_view data, Place place);
+  void genericText(Tag& tag, ContentState state);
+  void closeCell();
+
+  Document& doc_;
+  Tokenizer* tokenizer_ = nullptr;
+  Mode mode_ = Mode::initial;
+  Mode originalMode_ = Mode::initial;
+  std::vector<Mode> templateModes_;
+  std::vector<NodeId> open_;
+  std::vector<NodeId> formatting_;  // kNoNode stands for a marker
+  NodeId head_ = kNoNode;
+  NodeId form_ = kNoNode;
+  bool framesetOk_ = true;
+  bool fosterParenting_ = false;
+  bool quirks_ = false;
+  bool skipNextNewline_ = false;  // after <pre>, <listing>, <textarea>
+  std::string pendingTableText_;
+  bool pendingTableTextHasNonSpace_ = false;
+};
+
+}  // namespace visible

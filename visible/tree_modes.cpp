@@ -1,0 +1,349 @@
+// The insertion modes before and after the body: initial, before html,
+// before head, in head, in head noscript, after head, text, after body, the
+// frameset modes and after after body.
+#include "visible/element_kinds.hpp"
+#include "visible/tree_builder.hpp"
+#include "visible/whitespace.hpp"
+
+namespace visible {
+
+void TreeBuilder::initial(Token& token) {
+  if (token.kind == Kind::characters) {
+    token.text.remove_prefix(leadingWhitespace(token.text));
+    if (token.text.empty()) return;
+  } else if (token.kind == Kind::comment) {
+    return;
+  }
+  quirks_ = true;  // no DOCTYPE
+  mode_ = Mode::beforeHtml;
+  process(mode_, token);
+}
+
+void TreeBuilder::beforeHtml(Token& token) {
+  if (token.kind == Kind::comment || token.kind == Kind::doctype) return;
+  if (token.kind == Kind::characters) {
+    token.text.remove_prefix(leadingWhitespace(token.text));
+    if (token.text.empty()) return;
+  }
+  if (token.kind == Kind::startTag && token.tag->name == "html") {
+    const NodeId html = createElement(*token.tag, Namespace::html);
+    doc_.insert(html, Document::kRoot);
+    open_.push_back(html);
+    mode_ = Mode::beforeHead;
+    return;
+  }
+  if (token.kind == Kind::endTag && !isOneOf(token.tag->name, {"head", "body", "html", "br"})) return;
+  Tag tag;
+  tag.name = "html";
+  const NodeId html = createElement(tag, Namespace::html);
+  doc_.insert(html, Document::kRoot);
+  open_.push_back(html);
+  mode_ = Mode::beforeHead;
+  process(mode_, token);
+}
+
+void TreeBuilder::beforeHead(Token& token) {
+  if (token.kind == Kind::comment || token.kind == Kind::doctype) return;
+  if (token.kind == Kind::characters) {
+    token.text.remove_prefix(leadingWhitespace(token.text));
+    if (token.text.empty()) return;
+  }
+  if (token.kind == Kind::startTag) {
+    if (token.tag->name == "html") return inBody(token);
+    if (token.tag->name == "head") {
+      head_ = insertElement(*token.tag);
+      mode_ = Mode::inHead;
+      return;
+    }
+  }
+  if (token.kind == Kind::endTag && !isOneOf(token.tag->name, {"head", "body", "html", "br"})) return;
+  head_ = insertElement("head");
+  mode_ = Mode::inHead;
+  process(mode_, token);
+}
+
+void TreeBuilder::inHead(Token& token) {
+  switch (token.kind) {
+    case Kind::characters: {
+      const std::size_t spaces = leadingWhitespace(token.text);
+      if (spaces != 0) insertCharacters(token.text.substr(0, spaces));
+      token.text.remove_prefix(spaces);
+      if (token.text.empty()) return;
+      break;
+    }
+    case Kind::comment:
+    case Kind::doctype:
+      return;
+    case Kind::startTag: {
+      Tag& tag = *token.tag;
+      const std::string& name = tag.name;
+      if (name == "html") return inBody(token);
+      if (isOneOf(name, {"base", "basefont", "bgsound", "link", "meta"})) {
+        insertElement(tag);
+        open_.pop_back();
+        return;
+      }
+      if (name == "title") return genericText(tag, ContentState::rcdata);
+      if (name == "noframes" || name == "style") return genericText(tag, ContentState::rawtext);
+      if (name == "noscript") {
+        // Scripting is off.
+        insertElement(tag);
+        mode_ = Mode::inHeadNoscript;
+        return;
+      }
+      if (name == "script") return genericText(tag, ContentState::scriptData);
+      if (name == "template") {
+        insertElement(tag);
+        formatting_.push_back(kNoNode);
+        framesetOk_ = false;
+        mode_ = Mode::inTemplate;
+        templateModes_.push_back(Mode::inTemplate);
+        return;
+      }
+      if (name == "head") return;
+      break;
+    }
+    case Kind::endTag: {
+      const std::string& name = token.tag->name;
+      if (name == "head") {
+        open_.pop_back();
+        mode_ = Mode::afterHead;
+        return;
+      }
+      if (name == "template") {
+        if (!onStack("template")) return;
+        generateAllImpliedEndTagsThoroughly();
+        popUntil("template");
+        clearFormattingToMarker();
+        templateModes_.pop_back();
+        resetInsertionMode();
+        return;
+      }
+      if (!isOneOf(name, {"body", "html", "br"})) return;
+      break;
+    }
+    case Kind::endOfFile:
+      break;
+  }
+  open_.pop_back();  // the head
+  mode_ = Mode::afterHead;
+  process(mode_, token);
+}
+
+void TreeBuilder::inHeadNoscript(Token& token) {
+  switch (token.kind) {
+    case Kind::doctype:
+      return;
+    case Kind::startTag: {
+      const std::string& name = token.tag->name;
+      if (name == "html") return inBody(token);
+      if (isOneOf(name, {"basefont", "bgsound", "link", "meta", "noframes", "style"})) return inHead(token);
+      if (name == "head" || name == "noscript") return;
+      break;
+    }
+    case Kind::endTag:
+      if (token.tag->name == "noscript") {
+        open_.pop_back();
+        mode_ = Mode::inHead;
+        return;
+      }
+      if (token.tag->name != "br") return;
+      break;
+    case Kind::comment:
+      return;
+    case Kind::characters: {
+      const std::size_t spaces = leadingWhitespace(token.text);
+      if (spaces != 0) insertCharacters(token.text.substr(0, spaces));
+      token.text.remove_prefix(spaces);
+      if (token.text.empty()) return;
+      break;
+    }
+    case Kind::endOfFile:
+      break;
+  }
+  open_.pop_back();  // the noscript
+  mode_ = Mode::inHead;
+  process(mode_, token);
+}
+
+void TreeBuilder::afterHead(Token& token) {
+  switch (token.kind) {
+    case Kind::characters: {
+      const std::size_t spaces = leadingWhitespace(token.text);
+      if (spaces != 0) insertCharacters(token.text.substr(0, spaces));
+      token.text.remove_prefix(spaces);
+      if (token.text.empty()) return;
+      break;
+    }
+    case Kind::comment:
+    case Kind::doctype:
+      return;
+    case Kind::startTag: {
+      Tag& tag = *token.tag;
+      const std::string& name = tag.name;
+      if (name == "html") return inBody(token);
+      if (name == "body") {
+        insertElement(tag);
+        framesetOk_ = false;
+        mode_ = Mode::inBody;
+        return;
+      }
+      if (name == "frameset") {
+        insertElement(tag);
+        mode_ = Mode::inFrameset;
+        return;
+      }
+      if (isOneOf(name, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "template",
+                         "title"})) {
+        open_.push_back(head_);
+        inHead(token);
+        removeFromStack(head_);
+        return;
+      }
+      if (name == "head") return;
+      break;
+    }
+    case Kind::endTag:
+      if (token.tag->name == "template") return inHead(token);
+      if (!isOneOf(token.tag->name, {"body", "html", "br"})) return;
+      break;
+    case Kind::endOfFile:
+      break;
+  }
+  insertElement("body");
+  mode_ = Mode::inBody;
+  process(mode_, token);
+}
+
+void TreeBuilder::text(Token& token) {
+  switch (token.kind) {
+    case Kind::characters:
+      insertCharacters(token.text);
+      return;
+    case Kind::endOfFile:
+      open_.pop_back();
+      mode_ = originalMode_;
+      process(mode_, token);
+      return;
+    case Kind::endTag:
+      open_.pop_back();
+      mode_ = originalMode_;
+      return;
+    default:
+      return;
+  }
+}
+
+void TreeBuilder::afterBody(Token& token) {
+  switch (token.kind) {
+    case Kind::characters:
+      if (leadingWhitespace(token.text) == token.text.size()) return inBody(token);
+      break;
+    case Kind::comment:
+    case Kind::doctype:
+      return;
+    case Kind::startTag:
+      if (token.tag->name == "html") return inBody(token);
+      break;
+    case Kind::endTag:
+      if (token.tag->name == "html") {
+        mode_ = Mode::afterAfterBody;
+        return;
+      }
+      break;
+    case Kind::endOfFile:
+      return;
+  }
+  mode_ = Mode::inBody;
+  process(mode_, token);
+}
+
+// Frames are not text: only the whitespace between them is kept, and no
+// frame shows any.
+void TreeBuilder::inFrameset(Token& token) {
+  switch (token.kind) {
+    case Kind::characters:
+      for (const char c : token.text) {
+        if (isSpaceCharacter(c)) insertCharacters(std::string_view(&c, 1));
+      }
+      return;
+    case Kind::startTag: {
+      const std::string& name = token.tag->name;
+      if (name == "html") return inBody(token);
+      if (name == "frameset") {
+        insertElement(*token.tag);
+      } else if (name == "frame") {
+        insertElement(*token.tag);
+        open_.pop_back();
+      } else if (name == "noframes") {
+        inHead(token);
+      }
+      return;
+    }
+    case Kind::endTag:
+      if (token.tag->name == "frameset" && open_.size() > 1) {
+        open_.pop_back();
+        if (!currentIs("frameset")) mode_ = Mode::afterFrameset;
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void TreeBuilder::afterFrameset(Token& token) {
+  switch (token.kind) {
+    case Kind::characters:
+      for (const char c : token.text) {
+        if (isSpaceCharacter(c)) insertCharacters(std::string_view(&c, 1));
+      }
+      return;
+    case Kind::startTag:
+      if (token.tag->name == "html") return inBody(token);
+      if (token.tag->name == "noframes") return inHead(token);
+      return;
+    case Kind::endTag:
+      if (token.tag->name == "html") mode_ = Mode::afterAfterFrameset;
+      return;
+    default:
+      return;
+  }
+}
+
+void TreeBuilder::afterAfterBody(Token& token) {
+  switch (token.kind) {
+    case Kind::comment:
+    case Kind::doctype:
+    case Kind::endOfFile:
+      return;
+    case Kind::characters:
+      if (leadingWhitespace(token.text) == token.text.size()) return inBody(token);
+      break;
+    case Kind::startTag:
+      if (token.tag->name == "html") return inBody(token);
+      break;
+    case Kind::endTag:
+      break;
+  }
+  mode_ = Mode::inBody;
+  process(mode_, token);
+}
+
+void TreeBuilder::afterAfterFrameset(Token& token) {
+  switch (token.kind) {
+    case Kind::characters: {
+      for (const char c : token.text) {
+        if (isSpaceCharacter(c)) insertCharacters(std::string_view(&c, 1));
+      }
+      return;
+    }
+    case Kind::startTag:
+      if (token.tag->name == "html") return inBody(token);
+      if (token.tag->name == "noframes") return inHead(token);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace visible

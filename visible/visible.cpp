@@ -1,0 +1,14 @@
+#include "visible/visible.hpp"
+
+#include "visible/input_stream.hpp"
+#include "visible/rendered_text.hpp"
+#include "visible/tree_builder.hpp"
+
+namespace visible {
+
+std::string visibleText(std::string_view page, unmarkify::Encoding encoding) {
+  const std::string stream = inputStream(page, encoding);
+  return renderedText(parseDocument(stream));
+}
+
+}  // namespace visible
