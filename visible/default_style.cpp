@@ -165,8 +165,13 @@ Display defaultDisplay(const Node& element) {
                                                                                       : Display::inlineText);
   }
   if (element.ns == Namespace::mathml) {
+    // Inside math, every element is laid out as a block of its own; tables
+    // as tables.
     if (element.name == "annotation" || element.name == "annotation-xml") return Display::none;
-    return Display::inlineText;
+    if (element.name == "math") return Display::inlineText;
+    if (element.name == "mtr" || element.name == "mlabeledtr") return Display::tableRow;
+    if (element.name == "mtd") return Display::tableCell;
+    return Display::block;
   }
   if (element.shown.hiddenAttribute || element.shown.hiddenInput) return Display::none;
   if (element.name == "dialog" && !element.shown.open) return Display::none;
@@ -195,6 +200,11 @@ InlineStyle parseStyleAttribute(std::string_view style) {
     }
     if (property == "display") {
       if (const std::optional<Display> display = displayNamed(value)) result.display = display;
+    } else if (property == "float") {
+      result.blockified = asciiLowered(value) != "none";
+    } else if (property == "position") {
+      const std::string v = asciiLowered(value);
+      result.blockified = v == "absolute" || v == "fixed";
     } else if (property == "visibility") {
       const std::string v = asciiLowered(value);
       if (v == "visible") result.visible = true;

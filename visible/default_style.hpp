@@ -32,10 +32,12 @@ bool keepsWhiteSpace(const Node& element);
 
 // The display and visibility that a style attribute declares, the last
 // declaration of each winning ("!important" or not); nothing where it
-// declares none or a value that is not understood.
+// declares none or a value that is not understood. A float or an absolute
+// or fixed position makes a box block-level whatever its display.
 struct InlineStyle {
   std::optional<Display> display;
   std::optional<bool> visible;
+  bool blockified = false;
 };
 InlineStyle parseStyleAttribute(std::string_view style);
 

@@ -15,7 +15,9 @@ namespace {
 Display displayOf(const Node& element) {
   Display display = defaultDisplay(element);
   if (!element.shown.style.empty()) {
-    if (const std::optional<Display> declared = parseStyleAttribute(element.shown.style).display) display = *declared;
+    const InlineStyle style = parseStyleAttribute(element.shown.style);
+    if (style.display) display = *style.display;
+    if (style.blockified && display != Display::none && display != Display::contents) display = Display::block;
   }
   return display;
 }
