@@ -32,9 +32,15 @@ using StripStep = std::string (*)(std::string& content);
 // names.
 void startUp(int argc, char** argv, Program program, StripStep strip);
 
-// How character references are written (unmarkify only). Windows: always
-// windows1252. POSIX: --encoding, default automatic.
+// How character references are written, or with --visible how the page's
+// bytes are read (unmarkify only). Windows: always windows1252. POSIX:
+// --encoding, default automatic.
 unmarkify::Encoding textEncoding();
+
+// Which text unmarkify writes: the stripped markup, or the text a browser
+// shows (POSIX --visible). Windows: always stripped.
+enum class Output { stripped, visible };
+Output textOutput();
 
 // The names given to the program, in order; nothing when none were given
 // (the driver then prompts). Windows: the process command line after the

@@ -53,6 +53,11 @@ extern "C" int unmarkify_strip_markup(const char* html, size_t size, int encodin
                    [chosen](std::string input) { return unmarkify::stripMarkup(std::move(input), *chosen); });
 }
 
+extern "C" int unmarkify_visible_text(const char* html, size_t size, char** text, size_t* text_size) {
+  return stripInto(html, size, text, text_size,
+                   [](std::string input) { return unmarkify::visibleText(std::move(input)); });
+}
+
 extern "C" int unmarkify_strip_tags(const char* html, size_t size, char** text, size_t* text_size) {
   return stripInto(html, size, text, text_size,
                    [](std::string input) { return unmarkify::stripTags(std::move(input)); });

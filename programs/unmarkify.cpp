@@ -8,9 +8,13 @@
 
 namespace {
 
-// What the references become is the platform's choice; the library reads the
-// content for the automatic one, as it does for every caller.
+// What the references become, or how a page is read for its visible text, is
+// the platform's choice; the library reads the content for the automatic
+// one, as it does for every caller.
 std::string strip(std::string& content) {
+  if (frontend::textOutput() == frontend::Output::visible) {
+    return unmarkify::visibleText(std::move(content), frontend::textEncoding());
+  }
   return unmarkify::stripMarkup(std::move(content), frontend::textEncoding());
 }
 

@@ -72,6 +72,20 @@ py::object stripMarkup(const py::object& data, const std::string& encodingName) 
   return resultFor(data, text);
 }
 
+// Always str: the visible text is UTF-8 whatever the page was written in.
+py::object visibleText(const py::object& data) {
+  const bool isStr = PyUnicode_Check(data.ptr());
+  std::string page = bytesOf(data, "visible_text");
+  std::string text;
+  {
+    py::gil_scoped_release released;
+    text = unmarkify::visibleText(std::move(page), isStr ? unmarkify::Encoding::utf8 : unmarkify::Encoding::automatic);
+  }
+  PyObject* result = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr);
+  if (result == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(result);
+}
+
 py::object stripTags(const py::object& data) {
   std::string page = bytesOf(data, "strip_tags");
   std::string text;
@@ -101,6 +115,16 @@ PYBIND11_MODULE(unmarkify, module) {
              "'windows-1252' (bytes only).\n\n"
              "Raises TypeError for other types, ValueError for an unknown encoding, for\n"
              "'windows-1252' with a str and for a page of 2 GiB or more, MemoryError.");
+  module.def("visible_text", &visibleText, py::arg("data"),
+             "visible_text(data)\n\n"
+             "The text a browser shows of the page, a line per block (unmarkify --visible):\n"
+             "read as the HTML standard reads it, with scripting off and the page's own style\n"
+             "sheets not applied; paragraphs, list items and table rows a line each, a tab\n"
+             "between table cells, what the page hides left out. Always str.\n\n"
+             "data: bytes or any bytes-like object (read as UTF-8 when it is UTF-8 throughout,\n"
+             "else as windows-1252), or str.\n\n"
+             "Raises TypeError for other types, ValueError for a page of 2 GiB or more,\n"
+             "MemoryError.");
   module.def("strip_tags", &stripTags, py::arg("data"),
              "strip_tags(data)\n\n"
              "The plain stripper: every span from '<' to the next '>' removed (an unclosed\n"

@@ -14,6 +14,7 @@ namespace frontend::posix {
 namespace {
 
 constexpr int kEncodingOption = 256;  // long only: beyond every short option's code
+constexpr int kVisibleOption = 257;
 
 const char* const kUnmarkifyHelp =
     "Usage: unmarkify [OPTION]... [NAME]...\n"
@@ -39,8 +40,11 @@ const char* const kCommonHelp =
     "\n";
 
 const char* const kEncodingHelp =
+    "      --visible       write the text a browser shows instead, a line per block\n"
+    "                      (see Visible text above)\n"
     "      --encoding=ENC  how references are read and written: auto (default),\n"
-    "                      utf-8 or windows-1252 (see References above)\n";
+    "                      utf-8 or windows-1252 (see References above); with\n"
+    "                      --visible, how the page is read\n";
 
 const char* const kReferencesHelp =
     "References: utf-8 reads them as a browser does, in one pass, each where it\n"
@@ -51,6 +55,18 @@ const char* const kReferencesHelp =
     "  R&D; then       R&D; then       R then\n"
     "  a &amp;amp; b   a &amp; b       a &; b\n"
     "  &#65&#66        AB              &#65&#66\n"
+    "\n"
+    "Visible text (--visible): the page read as a browser reads it, with scripting\n"
+    "off and its own style sheets not applied, and the text it shows written in\n"
+    "UTF-8: a line per paragraph, list item, heading or table row, a tab between\n"
+    "table cells, the white space of pre kept; what is hidden (head, script, style,\n"
+    "template, hidden, display:none, form controls' values) left out. auto reads a\n"
+    "page that is UTF-8 throughout as UTF-8, any other as windows-1252.\n"
+    "  $ printf '<ul><li>one<li>two</ul><p>para</p>' | unmarkify --visible -\n"
+    "  one\n"
+    "  two\n"
+    "\n"
+    "  para\n"
     "\n";
 
 const char* const kOptionsHelp =
@@ -89,6 +105,7 @@ CommandLine parseCommandLine(int argc, char** argv, Program program) {
   const option unmarkifyOptions[] = {{"help", no_argument, nullptr, 'h'},
                                      {"version", no_argument, nullptr, 'V'},
                                      {"encoding", required_argument, nullptr, kEncodingOption},
+                                     {"visible", no_argument, nullptr, kVisibleOption},
                                      {nullptr, 0, nullptr, 0}};
   const option plainOptions[] = {{"help", no_argument, nullptr, 'h'},
                                  {"version", no_argument, nullptr, 'V'},
@@ -117,6 +134,9 @@ CommandLine parseCommandLine(int argc, char** argv, Program program) {
         printAndExit(std::string(programName(program)) + " " + UNMARKIFY_VERSION + "\n");
       case kEncodingOption:
         line.encoding = encodingNamed(::optarg, program);
+        break;
+      case kVisibleOption:
+        line.output = Output::visible;
         break;
       case ':':
         usageError("option '" + word + "' needs a value", program);

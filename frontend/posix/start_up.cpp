@@ -13,6 +13,7 @@ namespace frontend {
 namespace {
 std::vector<std::string> arguments;
 unmarkify::Encoding encoding = unmarkify::Encoding::automatic;
+Output output = Output::stripped;
 }  // namespace
 
 void startUp(int argc, char** argv, Program program, StripStep strip) {
@@ -26,6 +27,7 @@ void startUp(int argc, char** argv, Program program, StripStep strip) {
   posix::setProgram(program);
   posix::CommandLine line = posix::parseCommandLine(argc, argv, program);
   encoding = line.encoding;
+  output = line.output;
   if (line.filter) std::exit(posix::runFilter(strip));
   arguments = std::move(line.names);
 }
@@ -42,5 +44,7 @@ char directorySeparator() { return '/'; }
 // Pages and terminals here are mostly UTF-8; a page that is not keeps to the
 // one encoding it has.
 unmarkify::Encoding textEncoding() { return encoding; }
+
+Output textOutput() { return output; }
 
 }  // namespace frontend

@@ -52,6 +52,8 @@ char directorySeparator() { return '\\'; }
 // The code page the programs were made for.
 unmarkify::Encoding textEncoding() { return unmarkify::Encoding::windows1252; }
 
+Output textOutput() { return Output::stripped; }
+
 std::string outOfMemoryReason() {
   return win32::systemReason(ERROR_NOT_ENOUGH_MEMORY);
 }

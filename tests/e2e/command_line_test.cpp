@@ -226,7 +226,7 @@ TEST_F(CommandLineTest, TheManualPageListsTheOptionsOfTheHelp) {
       }
       EXPECT_NE(shown.find(meaning), std::string::npos) << program.name << ": " << meaning;
     }
-    EXPECT_EQ(options, program.name == std::string("unmarkify") ? 4 : 3) << help;
+    EXPECT_EQ(options, program.name == std::string("unmarkify") ? 5 : 3) << help;
   }
 }
 

@@ -23,7 +23,7 @@ libdir=$(dirname "$soname")
 [ -f "$libdir/libunmarkify.a" ] && [ -L "$libdir/libunmarkify.so" ] || fail "no libunmarkify.a or .so link"
 # Only the interfaces are exported.
 exported=$(nm -D --defined-only "$soname" | awk '$2 == "T" {print $3}' | c++filt | sort | tr '\n' ' ')
-[ "$exported" = "unmarkify::encodingOf(int)@@UNMARKIFY_1 unmarkify::encodingOf(std::basic_string_view<char, std::char_traits<char> >)@@UNMARKIFY_1 unmarkify::stripMarkup(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >, unmarkify::Encoding)@@UNMARKIFY_1 unmarkify::stripTags(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >)@@UNMARKIFY_1 unmarkify_free@@UNMARKIFY_1 unmarkify_strip_markup@@UNMARKIFY_1 unmarkify_strip_tags@@UNMARKIFY_1 " ] ||
+[ "$exported" = "unmarkify::encodingOf(int)@@UNMARKIFY_1.1 unmarkify::encodingOf(std::basic_string_view<char, std::char_traits<char> >)@@UNMARKIFY_1.1 unmarkify::stripMarkup(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >, unmarkify::Encoding)@@UNMARKIFY_1 unmarkify::stripTags(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >)@@UNMARKIFY_1 unmarkify::visibleText(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >, unmarkify::Encoding)@@UNMARKIFY_1.1 unmarkify_free@@UNMARKIFY_1 unmarkify_strip_markup@@UNMARKIFY_1 unmarkify_strip_tags@@UNMARKIFY_1 unmarkify_visible_text@@UNMARKIFY_1.1 " ] ||
   fail "exported: $exported"
 
 pages=("$corpus"/*.html)

@@ -70,61 +70,14 @@ bool implementationsFor(const std::string& section, Implementations& out) {
   return true;
 }
 
-struct Case {
-  int line = 0;
-  std::string section;
-  std::string title;
-  std::string input;
-  std::string expected;
-};
-
-// Reads the cases; a malformed line is reported as a failure with its number.
-std::vector<Case> readCases(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  EXPECT_TRUE(file.good()) << "cannot read " << path;
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(file, line);) lines.push_back(line);
-
-  std::vector<Case> cases;
-  std::string section;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    const int number = static_cast<int>(i + 1);
-    for (const char c : line) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b < 0x20 || b > 0x7E) ADD_FAILURE() << "line " << number << ": unescaped byte " << int{b};
-    }
-    if (!line.empty() && line.back() == ' ') ADD_FAILURE() << "line " << number << ": write a final space as \\x20";
-    if (line.empty() || line.rfind("//", 0) == 0) continue;
-    if (line.front() == '[' && line.back() == ']') {
-      section = line.substr(1, line.size() - 2);
-      continue;
-    }
-    if (line.rfind("# ", 0) != 0 || i + 3 >= lines.size() || lines[i + 2] != ".") {
-      ADD_FAILURE() << "line " << number << ": expected a case: title, input, \".\", output";
-      continue;
-    }
-    Case c;
-    c.line = number;
-    c.section = section;
-    c.title = line.substr(2);
-    bool inputOk = false;
-    bool expectedOk = false;
-    c.input = oracle::unescaped(lines[i + 1], inputOk);
-    c.expected = oracle::unescaped(lines[i + 3], expectedOk);
-    if (!inputOk || !expectedOk) ADD_FAILURE() << "line " << number << ": bad escape";
-    cases.push_back(c);
-    i += 3;
-  }
-  return cases;
-}
-
 TEST(MarkupCases, EngineAndReferenceGiveTheExpectedBytes) {
-  const auto cases = readCases(UNMARKIFY_SOURCE_DIR "/tests/markup/markup_cases.txt");
+  std::vector<std::string> problems;
+  const std::vector<oracle::Case> cases = oracle::readCases(UNMARKIFY_SOURCE_DIR "/tests/markup/markup_cases.txt", problems);
+  for (const std::string& problem : problems) ADD_FAILURE() << problem;
   ASSERT_GT(cases.size(), 100u);
   int passed = 0;
   int failed = 0;
-  for (const Case& c : cases) {
+  for (const oracle::Case& c : cases) {
     Implementations run;
     if (!implementationsFor(c.section, run)) {
       ADD_FAILURE() << "line " << c.line << ": unknown section [" << c.section << "]";

@@ -253,4 +253,44 @@ std::optional<char> mixedValue(char first, std::string_view name) {
   }
 }
 
+std::vector<Case> readCases(const std::string& path, std::vector<std::string>& problems) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file.good()) problems.push_back("cannot read " + path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+
+  std::vector<Case> cases;
+  std::string section;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::string where = "line " + std::to_string(i + 1) + ": ";
+    for (const char c : line) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || b > 0x7E) problems.push_back(where + "unescaped byte " + std::to_string(b));
+    }
+    if (!line.empty() && line.back() == ' ') problems.push_back(where + "write a final space as \\x20");
+    if (line.empty() || line.rfind("//", 0) == 0) continue;
+    if (line.front() == '[' && line.back() == ']') {
+      section = line.substr(1, line.size() - 2);
+      continue;
+    }
+    if (line.rfind("# ", 0) != 0 || i + 3 >= lines.size() || lines[i + 2] != ".") {
+      problems.push_back(where + "expected a case: title, input, \".\", output");
+      continue;
+    }
+    Case c;
+    c.line = static_cast<int>(i + 1);
+    c.section = section;
+    c.title = line.substr(2);
+    bool inputOk = false;
+    bool expectedOk = false;
+    c.input = unescaped(lines[i + 1], inputOk);
+    c.expected = unescaped(lines[i + 3], expectedOk);
+    if (!inputOk || !expectedOk) problems.push_back(where + "bad escape");
+    cases.push_back(c);
+    i += 3;
+  }
+  return cases;
+}
+
 }  // namespace oracle

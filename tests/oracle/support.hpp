@@ -30,6 +30,23 @@ std::string escaped(const std::string& text);
 // their bytes. `ok` turns false on an unknown or incomplete escape.
 std::string unescaped(const std::string& line, bool& ok);
 
+// One case of a case file: under a section line "[function]", a title line
+// "# ...", the input, a line with a single dot and the expected output, the
+// last two written with the escapes of escaped().
+struct Case {
+  int line = 0;  // of its title
+  std::string section;
+  std::string title;
+  std::string input;
+  std::string expected;
+};
+
+// The cases of a file of them; what is malformed (an unreadable file, a byte
+// outside printable ASCII, a final space not written as \x20, a case cut
+// short, a bad escape) is added to `problems` with its line. Lines starting
+// with "//" and empty lines are skipped.
+std::vector<Case> readCases(const std::string& path, std::vector<std::string>& problems);
+
 // A small deterministic generator (SplitMix64): the same seed gives the same
 // numbers on every platform and standard library.
 class Random {

@@ -28,6 +28,12 @@ extern "C" {
 int unmarkify_strip_markup(const char *html, size_t size, int encoding, char **text,
                            size_t *text_size);
 
+/* The text a browser shows of the page, in UTF-8, a line per block (the
+ * program unmarkify --visible), the page read as UTF-8 when it is UTF-8
+ * throughout and as windows-1252 otherwise; otherwise as
+ * unmarkify_strip_markup. */
+int unmarkify_visible_text(const char *html, size_t size, char **text, size_t *text_size);
+
 /* The plain stripper: every span from "<" to the next ">" removed; otherwise
  * as unmarkify_strip_markup. */
 int unmarkify_strip_tags(const char *html, size_t size, char **text, size_t *text_size);

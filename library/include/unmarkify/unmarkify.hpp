@@ -17,6 +17,16 @@ namespace unmarkify {
 // storage can be had.
 std::string stripMarkup(std::string html, Encoding encoding = Encoding::automatic);
 
+// The text a browser shows of the page (the program unmarkify --visible): the
+// page read as the HTML standard reads it, with scripting off and the default
+// style sheet (the page's own style sheets are not applied), and its text
+// written in UTF-8 a line per block, LF line ends and a final LF; empty when
+// nothing is shown. The encoding says how the page's bytes are read:
+// `automatic` as UTF-8 when they are UTF-8 throughout, else as windows-1252.
+// Any byte sequence of less than 2 GiB has a result; std::length_error for a
+// longer one, std::bad_alloc when no storage can be had.
+std::string visibleText(std::string html, Encoding encoding = Encoding::automatic);
+
 // The plain stripper (the program unmarkify-plain): every span from "<" to the
 // next ">" removed (an unclosed one runs to the end), every other byte left
 // alone. Works in the storage of the text it is handed and allocates nothing;
