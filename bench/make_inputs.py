@@ -159,35 +159,74 @@ HIDDEN = [b"<script>x</script>", b"<SCRIPT>x</SCRIPT>", b"<Script>x</sCrIpT>",
 
 UNCLOSED_BODY = b"<p>Some text &amp; more <b>bold</b> <header>h</header> &eacute;t&eacute;</p>\n"
 
-# name -> (what it holds, whether unmarkify-plain is timed too, units for a size)
+FULL = ("unmarkify",)
+BOTH = ("unmarkify", "unmarkify-plain")
+VISIBLE = ("unmarkify --visible",)
+
+
+def nested_tables():
+    # Tables inside cells inside tables: the stack of open elements as deep
+    # as the page is long.
+    return itertools.repeat(b"<table><tr><td>cell ")
+
+
+def many_attributes(size):
+    # One start tag holding every attribute, each a new name.
+    yield b"<p "
+    for number in itertools.count():
+        yield b"a%d=v " % number
+
+
+def unclosed_quote(size):
+    # An attribute value whose quote never closes: the tag runs to the end.
+    yield b'<p title="'
+    yield from itertools.repeat(b"no closing quote > here ")
+
+
+def escaped_script(size):
+    # "<!--<script>" in a script: the double escaped state, never left.
+    yield b"<script><!--<script>"
+    yield from itertools.repeat(b"var x = a < b; </scrip t> --!> ")
+
+
+# name -> (what it holds, the programs timed on it, units for a size)
 FAMILIES = {
-    "numeric-refs": ("distinct numeric references &#000000;&#000001;...", False,
+    "numeric-refs": ("distinct numeric references &#000000;&#000001;...", FULL,
                      lambda size: numeric_references()),
-    "unknown-named": ("distinct unknown named references &qdaaaa;&qdaaab;...", False,
+    "unknown-named": ("distinct unknown named references &qdaaaa;&qdaaab;...", FULL,
                       lambda size: unknown_named_references()),
-    "short-refs": ("3-byte references of 36 names &a;&7;... over and over", False,
+    "short-refs": ("3-byte references of 36 names &a;&7;... over and over", FULL,
                    lambda size: short_references()),
-    "amp-only": ("nothing but '&'", False, lambda size: itertools.repeat(b"&" * 4096)),
-    "comments": ("<!-- x --> repeated", True,
+    "amp-only": ("nothing but '&'", FULL, lambda size: itertools.repeat(b"&" * 4096)),
+    "comments": ("<!-- x --> repeated", BOTH,
                  lambda size: itertools.repeat(b"<!-- x -->")),
-    "lt-spaces": ("'<' then a quarter of the file in spaces, four times", True, runs_of_spaces),
-    "break-tags": ("every break tag, both cases, one after the other", True,
+    "lt-spaces": ("'<' then a quarter of the file in spaces, four times", BOTH, runs_of_spaces),
+    "break-tags": ("every break tag, both cases, one after the other", BOTH,
                    lambda size: itertools.repeat(BREAK_RUN.encode())),
-    "hidden": ("<script>x</script> and other hidden elements, mixed case", True,
+    "hidden": ("<script>x</script> and other hidden elements, mixed case", BOTH,
                lambda size: itertools.cycle(HIDDEN)),
-    "unclosed-head": ("<head> with no end tag, then a long body", True,
+    "unclosed-head": ("<head> with no end tag, then a long body", BOTH,
                       lambda size: itertools.chain([b"<head>"], itertools.repeat(UNCLOSED_BODY))),
-    "amp-no-semicolon": ("'&' everywhere and no ';' at all", False,
+    "amp-no-semicolon": ("'&' everywhere and no ';' at all", FULL,
                          lambda size: itertools.repeat(b"a & b && c &x &#12 &amp ")),
-    "amp-runs": ("&&&&&&&X; with 88 different X", False, lambda size: amp_runs()),
-    "amp-unknown": ("&amp;&qNNNNN; with 100,000 different names", False,
+    "amp-runs": ("&&&&&&&X; with 88 different X", FULL, lambda size: amp_runs()),
+    "amp-unknown": ("&amp;&qNNNNN; with 100,000 different names", FULL,
                     lambda size: amp_and_unknown()),
-    "numeric-amp": ("&#NNNNNN;&amp; with a million different codes", False,
+    "numeric-amp": ("&#NNNNNN;&amp; with a million different codes", FULL,
                     lambda size: numeric_and_amp()),
-    "ngt-numeric": ("&nGt&#NNNNN; with 100,000 different codes", False,
+    "ngt-numeric": ("&nGt&#NNNNN; with 100,000 different codes", FULL,
                     lambda size: ngt_numeric()),
-    "overlapping-refs": ("&#N&#M; with N and M below 1000", False,
+    "overlapping-refs": ("&#N&#M; with N and M below 1000", FULL,
                          lambda size: overlapping_numeric()),
+    # The visible text's reader: its tokenizer, its tree and its walk.
+    "unclosed-divs": ("<div> after <div>, none closed", VISIBLE, lambda size: itertools.repeat(b"<div>x ")),
+    "nested-tables": ("tables in cells of tables, none closed", VISIBLE, lambda size: nested_tables()),
+    "many-attributes": ("one tag with a new attribute after another", VISIBLE, many_attributes),
+    "unclosed-quote": ("an attribute value whose quote never closes", VISIBLE, unclosed_quote),
+    "paragraph-runs": ("<p> after <p>", VISIBLE, lambda size: itertools.repeat(b"<p>para ")),
+    "end-tag-floods": ("</ and stray end tags", VISIBLE, lambda size: itertools.repeat(b"</ </b></p></x>x")),
+    "comment-floods": ("<!-- openings, none closed", VISIBLE, lambda size: itertools.repeat(b"<!-- <!-")),
+    "escaped-script": ("a script in its double escaped state to the end", VISIBLE, escaped_script),
 }
 
 

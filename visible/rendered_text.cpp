@@ -155,23 +155,28 @@ struct Frame {
   bool shownContent;   // whether its children are rendered at all
   bool svgText;        // inside an SVG text element: its text is shown
   bool paragraph;      // a p element: two line breaks
+  NodeId summary;      // a closed details element's first summary, its one child shown
 };
+
+// The first summary child of a closed details element; kNoNode for others.
+NodeId shownSummary(const Document& doc, NodeId element) {
+  const Node& n = doc[element];
+  if (!doc.isHtml(element, "details") || n.shown.open) return kNoNode;
+  for (NodeId c = n.firstChild; c != kNoNode; c = doc[c].nextSibling) {
+    if (doc.isHtml(c, "summary")) return c;
+  }
+  return kNoNode;
+}
 
 // Whether `child` of the frame's element is rendered: a select shows only
 // its options and option groups, an option group only its options, a closed
 // details only its first summary.
 bool childShown(const Document& doc, const Frame& frame, NodeId child) {
   const Node& parent = doc[frame.node];
-  const Node& c = doc[child];
   if (parent.ns != Namespace::html || parent.kind != NodeKind::element) return true;
   if (parent.name == "select") return doc.isHtml(child, "option") || doc.isHtml(child, "optgroup");
   if (parent.name == "optgroup") return doc.isHtml(child, "option");
-  if (parent.name == "details" && !parent.shown.open) {
-    if (c.kind != NodeKind::element || !doc.isHtml(child, "summary")) return false;
-    for (NodeId s = parent.firstChild; s != child; s = doc[s].nextSibling) {
-      if (doc.isHtml(s, "summary")) return false;
-    }
-  }
+  if (parent.name == "details" && !parent.shown.open) return child == frame.summary;
   return true;
 }
 
@@ -209,7 +214,7 @@ std::string renderedText(const Document& doc) {
   std::vector<Frame> stack;
   const bool bodyVisible = visibility(doc[body], visibility(html, true));
   stack.push_back(Frame{body, doc[body].firstChild, Display::block, bodyVisible, keepsWhiteSpace(doc[body]), true,
-                        false, false});
+                        false, false, kNoNode});
   while (!stack.empty()) {
     Frame& frame = stack.back();
     if (frame.next == kNoNode) {
@@ -259,7 +264,7 @@ std::string renderedText(const Document& doc) {
     const bool svgText =
         frame.svgText || (node.ns == Namespace::svg && (node.name == "text" || node.name == "foreignobject"));
     stack.push_back(Frame{child, node.firstChild, display, visible, frame.preserve || keepsWhiteSpace(node),
-                          !contentHidden(node), svgText, paragraph});
+                          !contentHidden(node), svgText, paragraph, shownSummary(doc, child)});
   }
   return items.take();
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace visible {
@@ -135,6 +136,9 @@ class Tokenizer {
   Tag tag_;
   bool tagIsEnd_ = false;
   bool discardingAttribute_ = false;
+  // The names of a tag's attributes once it has many, so that finding a
+  // duplicate costs one look-up however many there are.
+  std::unordered_set<std::string> attributeNames_;
   Attribute discarded_;
   std::string comment_;
   Doctype doctype_;

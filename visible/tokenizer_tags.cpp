@@ -11,6 +11,7 @@ void Tokenizer::startTag(bool end) {
   tag_.selfClosing = false;
   tagIsEnd_ = end;
   discardingAttribute_ = false;
+  attributeNames_.clear();
 }
 
 void Tokenizer::startAttribute() {
@@ -30,15 +31,22 @@ std::string& Tokenizer::attributeValue() {
 // attribute one to drop.
 void Tokenizer::endAttributeName() {
   if (discardingAttribute_) return;
+  constexpr std::size_t kFewAttributes = 8;
+  const std::size_t count = tag_.attributes.size();
   const std::string& name = tag_.attributes.back().name;
-  for (std::size_t i = 0; i + 1 < tag_.attributes.size(); ++i) {
-    if (tag_.attributes[i].name == name) {
-      discarded_ = std::move(tag_.attributes.back());
-      tag_.attributes.pop_back();
-      discardingAttribute_ = true;
-      return;
+  bool duplicate = false;
+  if (count <= kFewAttributes) {
+    for (std::size_t i = 0; i + 1 < count; ++i) duplicate = duplicate || tag_.attributes[i].name == name;
+  } else {
+    if (attributeNames_.empty()) {
+      for (std::size_t i = 0; i + 1 < count; ++i) attributeNames_.insert(tag_.attributes[i].name);
     }
+    duplicate = !attributeNames_.insert(name).second;
   }
+  if (!duplicate) return;
+  discarded_ = std::move(tag_.attributes.back());
+  tag_.attributes.pop_back();
+  discardingAttribute_ = true;
 }
 
 bool Tokenizer::inAttributeValue() const {

@@ -120,6 +120,9 @@ void TreeBuilder::process(Mode mode, Token& token) {
 bool TreeBuilder::inScope(std::string_view name, Scope scope) const { return inScope({name}, scope); }
 
 bool TreeBuilder::inScope(std::initializer_list<std::string_view> names, Scope scope) const {
+  if (std::none_of(names.begin(), names.end(), [&](std::string_view name) { return open_.countOf(name) > 0; })) {
+    return false;
+  }
   for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
     const Node& n = doc_[*it];
     if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.name) != names.end()) return true;
@@ -144,11 +147,9 @@ bool TreeBuilder::inScope(std::initializer_list<std::string_view> names, Scope s
   return false;
 }
 
-bool TreeBuilder::onStack(NodeId node) const { return std::find(open_.begin(), open_.end(), node) != open_.end(); }
+bool TreeBuilder::onStack(NodeId node) const { return open_.holds(node); }
 
-bool TreeBuilder::onStack(std::string_view name) const {
-  return std::any_of(open_.begin(), open_.end(), [&](NodeId id) { return doc_.isHtml(id, name); });
-}
+bool TreeBuilder::onStack(std::string_view name) const { return open_.countOf(name) > 0; }
 
 void TreeBuilder::popUntil(std::string_view name) { popUntil({name}); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "visible/document.hpp"
+#include "visible/open_elements.hpp"
 #include "visible/tokenizer.hpp"
 
 namespace visible {
@@ -140,7 +141,7 @@ class TreeBuilder final : public TokenSink {
   Mode mode_ = Mode::initial;
   Mode originalMode_ = Mode::initial;
   std::vector<Mode> templateModes_;
-  std::vector<NodeId> open_;
+  OpenElements open_{doc_};
   std::vector<NodeId> formatting_;  // kNoNode stands for a marker
   NodeId head_ = kNoNode;
   NodeId form_ = kNoNode;

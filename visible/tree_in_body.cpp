@@ -415,7 +415,7 @@ bool TreeBuilder::adoptionAgency(std::string_view name) {
       copy.parent = copy.firstChild = copy.lastChild = copy.previousSibling = copy.nextSibling = kNoNode;
       const NodeId replacement = doc_.create(std::move(copy));
       formatting_[listAt] = replacement;
-      open_[nodeAt] = replacement;
+      open_.replace(nodeAt, replacement);
       node = replacement;
       if (lastNode == furthestBlock) bookmark = listAt + 1;
       doc_.detach(lastNode);

@@ -12,6 +12,7 @@ name on standard error, as "strip_tree: NAME: REASON", and the run ends with
 status 1; a batch whose task failed altogether has each of its pages reported.
 
     strip_tree.py SOURCE OUTPUT                    # a LocalCluster, one worker per core
+    strip_tree.py --visible SOURCE OUTPUT          # the text a browser shows, a line per block
     strip_tree.py --workers 2 SOURCE OUTPUT        # a LocalCluster of 2 worker processes
     strip_tree.py --scheduler tcp://HOST:8786 SOURCE OUTPUT   # a running cluster
 """
@@ -67,7 +68,7 @@ def write_whole(target, text):
 LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789"
 
 
-def strip_batch(names, source, output, encoding, plain):
+def strip_batch(names, source, output, encoding, plain, visible=False):
     """Strips the pages (paths relative to source) into output; returns the
     bytes read and, for each page that failed, (name, reason)."""
     import unmarkify
@@ -79,7 +80,12 @@ def strip_batch(names, source, output, encoding, plain):
             with open(os.path.join(source, name), "rb") as page:
                 data = page.read()
             read += len(data)
-            text = unmarkify.strip_tags(data) if plain else unmarkify.strip_markup(data, encoding)
+            if visible:
+                text = unmarkify.visible_text(data).encode()
+            elif plain:
+                text = unmarkify.strip_tags(data)
+            else:
+                text = unmarkify.strip_markup(data, encoding)
             write_whole(os.path.join(output, name + ".txt"), text)
         except (OSError, ValueError, MemoryError) as error:
             reason = error.strerror if isinstance(error, OSError) and error.strerror else str(error)
@@ -113,7 +119,8 @@ def run(client, names, arguments):
     output = os.path.abspath(arguments.output)
     groups = batches(names, arguments.batch)
     futures = client.map(strip_batch, groups, source=source, output=output,
-                         encoding=arguments.encoding, plain=arguments.plain, pure=False)
+                         encoding=arguments.encoding, plain=arguments.plain, visible=arguments.visible,
+                         pure=False)
     batch_of = {future.key: group for future, group in zip(futures, groups)}
     stripped = read = 0
     failures = []
@@ -143,7 +150,10 @@ def main(argv=None):
     parser.add_argument("--batch", type=int, default=64, help="pages per task (default 64)")
     parser.add_argument("--pattern", action="append", help="names to strip (default: *.htm* and *.sgml)")
     parser.add_argument("--encoding", default="auto", choices=["auto", "utf-8", "windows-1252"])
-    parser.add_argument("--plain", action="store_true", help="strip tags only, as unmarkify-plain")
+    kind = parser.add_mutually_exclusive_group()
+    kind.add_argument("--plain", action="store_true", help="strip tags only, as unmarkify-plain")
+    kind.add_argument("--visible", action="store_true",
+                      help="write the text a browser shows, as unmarkify --visible (UTF-8, a line per block)")
     arguments = parser.parse_args(argv)
     if arguments.batch < 1:
         parser.error("--batch must be at least 1")

@@ -50,8 +50,16 @@ def main():
     parser.add_argument("--require-exact", action="store_true")
     parser.add_argument("--minimums", help="line F1, word recall, word precision: the least means accepted")
     parser.add_argument("--show", type=int, default=3, help="differing lines shown per page")
+    parser.add_argument("--known", help="a file of pages known to differ unstyled ('NAME: why' a line)")
     args = parser.parse_args()
 
+    known = {}
+    if args.known:
+        with open(args.known, encoding="utf-8") as f:
+            for line in f:
+                if line.strip() and not line.startswith("#"):
+                    name, _, why = line.partition(":")
+                    known[name.strip()] = why.strip()
     passed = failed = 0
     sums = [0.0, 0.0, 0.0]
     pages = 0
@@ -66,6 +74,12 @@ def main():
         name = record["file"].rsplit("/", 1)[-1]
         if mine == unstyled:
             passed += 1
+            if name in known:
+                print(f"{name}: listed as known to differ, but agrees now")
+                failed += 1
+        elif name in known:
+            passed += 1
+            print(f"{name}: differs, as known: {known[name]}")
         else:
             failed += 1
             print(f"{name}: {len(mine)} lines against {len(unstyled)} unstyled")

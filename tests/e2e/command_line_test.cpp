@@ -200,6 +200,28 @@ TEST_F(CommandLineTest, TheTwoReadingsOfReferences) {
 }
 
 // The option lines of --help stand in the manual page too, word for word.
+// --visible writes the visible text where the full stripper writes its
+// bytes, file and filter alike, read as --encoding says.
+TEST_F(CommandLineTest, TheVisibleTextInFilesAndFromTheFilter) {
+  writeFile(at("menu.html"), kPage);
+  writeFile(at("legacy.html"), "<p>caf\xE9</p><p>na\xEFve</p>");
+  const Result files = run(kUnmarkify, {"--visible", "menu.html", "legacy.html", "gone.html"});
+  EXPECT_EQ(files.status, 1);
+  EXPECT_EQ(files.out, "2 files with tags stripped\n menu.html.txt\n legacy.html.txt\n .txt\n");
+  EXPECT_EQ(files.err, "unmarkify: gone.html: No such file or directory\n");
+  EXPECT_EQ(readFile(at("menu.html.txt")), "Fish & chips\n\nHot & salted <today>.\n");
+  EXPECT_EQ(readFile(at("legacy.html.txt")), "caf\xC3\xA9\n\nna\xC3\xAFve\n");
+
+  const std::string legacy = "a<br>caf\xE9";
+  Options piped;
+  piped.input = &legacy;
+  EXPECT_EQ(run(kUnmarkify, {"--visible", "-"}, piped).out, "a\ncaf\xC3\xA9\n");
+  EXPECT_EQ(run(kUnmarkify, {"--visible", "--encoding=utf-8", "-"}, piped).out, "a\ncaf\xEF\xBF\xBD\n");
+  const Result plain = run(kPlain, {"--visible", "-"}, piped);
+  EXPECT_EQ(plain.status, 2);
+  EXPECT_EQ(plain.out, "");
+}
+
 TEST_F(CommandLineTest, TheManualPageListsTheOptionsOfTheHelp) {
   for (const Program& program : {kUnmarkify, kPlain}) {
     const std::string help = run(program, {"--help"}).out;

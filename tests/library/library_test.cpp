@@ -105,6 +105,23 @@ TEST(LibraryTest, StripTagsWorksInTheStorageMovedIn) {
   EXPECT_EQ(text.data(), storage);
 }
 
+// The visible text through both interfaces: the C one gives the C++ one's
+// bytes, with the same refusals.
+TEST(LibraryTest, VisibleTextThroughBothInterfaces) {
+  const std::string page = "<ul><li>caf\xE9<li>two</ul><p>para</p>";
+  const std::string expected = "caf\xC3\xA9\ntwo\n\npara\n";
+  EXPECT_EQ(unmarkify::visibleText(page), expected);
+  EXPECT_EQ(unmarkify::visibleText(page, unmarkify::Encoding::utf8), "caf\xEF\xBF\xBD\ntwo\n\npara\n");
+  char* text = nullptr;
+  std::size_t size = 0;
+  ASSERT_EQ(unmarkify_visible_text(page.data(), page.size(), &text, &size), 0);
+  EXPECT_EQ(std::string(text, size), expected);
+  EXPECT_EQ(text[size], '\0');
+  unmarkify_free(text);
+  EXPECT_EQ(unmarkify_visible_text(nullptr, 1, &text, &size), EINVAL);
+  EXPECT_EQ(static_cast<void*>(text), nullptr);
+}
+
 TEST(LibraryTest, CInterfaceRefusesWhatItCannotTake) {
   const char page[] = "<p>x</p>";
   char* text = nullptr;

@@ -52,6 +52,24 @@ class DaskExampleTest(unittest.TestCase):
                                               stdout=subprocess.PIPE, check=True).stdout
                 self.assertEqual((output / name).read_bytes(), command_line, str(name))
 
+    def test_visible_text_of_a_tree(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            source = pathlib.Path(scratch) / "pages"
+            output = pathlib.Path(scratch) / "text"
+            source.mkdir()
+            pages = sorted(CORPUS.glob("*.html"))[:6]
+            for page in pages:
+                shutil.copyfile(page, source / page.name)
+            result = subprocess.run(
+                [sys.executable, str(EXAMPLE), "--workers", "1", "--host", "127.0.0.1", "--visible",
+                 str(source), str(output)],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=300)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            for page in pages:
+                command_line = subprocess.run([PROGRAM, "--visible", "-"], stdin=page.open("rb"),
+                                              stdout=subprocess.PIPE, check=True).stdout
+                self.assertEqual((output / (page.name + ".txt")).read_bytes(), command_line, page.name)
+
 
 def example_module():
     spec = importlib.util.spec_from_file_location("strip_tree", EXAMPLE)

@@ -67,6 +67,13 @@ class TypesTest(unittest.TestCase):
                              unmarkify.strip_markup(encoded, "utf-8").decode(), page)
             self.assertEqual(unmarkify.strip_tags(page), unmarkify.strip_tags(encoded).decode(), page)
 
+    def test_visible_text_is_str(self):
+        self.assertEqual(unmarkify.visible_text(b"<p>caf\xe9</p>x"), "caf\u00e9\n\nx\n")
+        self.assertEqual(unmarkify.visible_text("<li>caf\u00e9<li>two"), "caf\u00e9\ntwo\n")
+        self.assertEqual(unmarkify.visible_text(memoryview(b"<p> </p>")), "")
+        with self.assertRaises(TypeError):
+            unmarkify.visible_text(1)
+
     def test_version_as_the_program_has_it(self):
         version = subprocess.run([PROGRAM, "--version"], stdout=subprocess.PIPE, check=True).stdout
         self.assertEqual(f"unmarkify {unmarkify.__version__}\n".encode(), version)
@@ -133,6 +140,12 @@ class CorpusTest(unittest.TestCase):
                 self.assertEqual(unmarkify.strip_markup(page, "windows-1252"),
                                  command_line(PROGRAM, page, "--encoding=windows-1252"))
                 self.assertEqual(unmarkify.strip_tags(page), command_line(PLAIN_PROGRAM, page))
+
+    def test_the_visible_text_of_every_page(self):
+        for path in CORPUS:
+            page = path.read_bytes()
+            with self.subTest(page=path.name):
+                self.assertEqual(unmarkify.visible_text(page).encode(), command_line(PROGRAM, page, "--visible"))
 
     def test_threads_give_the_same_bytes(self):
         pages = [path.read_bytes() for path in CORPUS] * 3

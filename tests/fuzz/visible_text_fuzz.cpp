@@ -1,0 +1,18 @@
+// visibleText on any bytes, read each of the three ways: no crash, no
+// undefined behaviour, no recursion deep enough to matter, and text in the
+// promised form: valid UTF-8 that ends with LF, or nothing. (A CR that the
+// page writes as "&#13;" inside pre stays, as the browser keeps it.)
+#include "fuzz.hpp"
+#include "text/utf8.hpp"
+#include "visible/visible.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input = fuzz::bytesOf(data, size);
+  for (const unmarkify::Encoding encoding :
+       {unmarkify::Encoding::automatic, unmarkify::Encoding::utf8, unmarkify::Encoding::windows1252}) {
+    const std::string text = visible::visibleText(input, encoding);
+    fuzz::expect(text::isUtf8(text), "the visible text is UTF-8", input);
+    fuzz::expect(text.empty() || text.back() == '\n', "the visible text ends with a line end", input);
+  }
+  return 0;
+}
