@@ -133,24 +133,20 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// The MathML and SVG elements that are special and bound every scope.
+bool isForeignBoundary(const Node& element) {
+  if (element.ns == Namespace::mathml) return listed(kMathmlText, element.name) || element.name == "annotation-xml";
+  return element.ns == Namespace::svg && isOneOf(element.name, {"desc", "foreignobject", "title"});
+}
+
 bool isSpecial(const Node& element) {
-  switch (element.ns) {
-    case Namespace::html: return listed(kSpecialHtml, element.name);
-    case Namespace::mathml: return listed(kMathmlText, element.name) || element.name == "annotation-xml";
-    case Namespace::svg: return isOneOf(element.name, {"desc", "foreignobject", "title"});
-  }
-  return false;
+  return element.ns == Namespace::html ? listed(kSpecialHtml, element.name) : isForeignBoundary(element);
 }
 
 bool isFormatting(std::string_view name) { return listed(kFormatting, name); }
 
 bool isScopeBoundary(const Node& element) {
-  switch (element.ns) {
-    case Namespace::html: return listed(kScopeBoundaryHtml, element.name);
-    case Namespace::mathml: return listed(kMathmlText, element.name) || element.name == "annotation-xml";
-    case Namespace::svg: return isOneOf(element.name, {"desc", "foreignobject", "title"});
-  }
-  return false;
+  return element.ns == Namespace::html ? listed(kScopeBoundaryHtml, element.name) : isForeignBoundary(element);
 }
 
 bool hasImpliedEndTag(std::string_view name) { return listed(kImpliedEndTag, name); }
@@ -161,7 +157,7 @@ bool isMathmlTextIntegrationPoint(std::string_view name) { return listed(kMathml
 
 bool isHtmlIntegrationPoint(const Node& element) {
   if (element.ns == Namespace::mathml) return element.htmlAnnotation;
-  return element.ns == Namespace::svg && isOneOf(element.name, {"desc", "foreignobject", "title"});
+  return element.ns == Namespace::svg && isForeignBoundary(element);
 }
 
 bool breaksOutOfForeignContent(std::string_view name) { return listed(kBreakout, name); }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "visible/element_kinds.hpp"
+#include "visible/whitespace.hpp"
 
 namespace visible {
 
@@ -376,6 +377,13 @@ void TreeBuilder::insertCharacters(std::string_view text) {
 
 void TreeBuilder::insertComment(std::string_view, Place) {
   // Comments show nothing: they are not kept.
+}
+
+bool TreeBuilder::insertedLeadingWhitespace(Token& token) {
+  const std::size_t spaces = leadingWhitespace(token.text);
+  if (spaces != 0) insertCharacters(token.text.substr(0, spaces));
+  token.text.remove_prefix(spaces);
+  return token.text.empty();
 }
 
 // The generic RCDATA and raw text element parsing algorithms.

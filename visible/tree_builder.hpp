@@ -134,6 +134,9 @@ class TreeBuilder final : public TokenSink {
   void insertCharacters(std::string_view text);
   void insertComment(std::string_view data, Place place);
   void genericText(Tag& tag, ContentState state);
+  // Inserts the whitespace that begins a character token and takes it off
+  // the token; true when nothing is left of it.
+  bool insertedLeadingWhitespace(Token& token);
   void closeCell();
 
   Document& doc_;

@@ -165,10 +165,7 @@ void TreeBuilder::inCaption(Token& token) {
 void TreeBuilder::inColumnGroup(Token& token) {
   switch (token.kind) {
     case Kind::characters: {
-      const std::size_t spaces = leadingWhitespace(token.text);
-      if (spaces != 0) insertCharacters(token.text.substr(0, spaces));
-      token.text.remove_prefix(spaces);
-      if (token.text.empty()) return;
+      if (insertedLeadingWhitespace(token)) return;
       break;
     }
     case Kind::comment:

@@ -65,10 +65,7 @@ void TreeBuilder::beforeHead(Token& token) {
 void TreeBuilder::inHead(Token& token) {
   switch (token.kind) {
     case Kind::characters: {
-      const std::size_t spaces = leadingWhitespace(token.text);
-      if (spaces != 0) insertCharacters(token.text.substr(0, spaces));
-      token.text.remove_prefix(spaces);
-      if (token.text.empty()) return;
+      if (insertedLeadingWhitespace(token)) return;
       break;
     }
     case Kind::comment:
@@ -152,10 +149,7 @@ void TreeBuilder::inHeadNoscript(Token& token) {
     case Kind::comment:
       return;
     case Kind::characters: {
-      const std::size_t spaces = leadingWhitespace(token.text);
-      if (spaces != 0) insertCharacters(token.text.substr(0, spaces));
-      token.text.remove_prefix(spaces);
-      if (token.text.empty()) return;
+      if (insertedLeadingWhitespace(token)) return;
       break;
     }
     case Kind::endOfFile:
@@ -169,10 +163,7 @@ void TreeBuilder::inHeadNoscript(Token& token) {
 void TreeBuilder::afterHead(Token& token) {
   switch (token.kind) {
     case Kind::characters: {
-      const std::size_t spaces = leadingWhitespace(token.text);
-      if (spaces != 0) insertCharacters(token.text.substr(0, spaces));
-      token.text.remove_prefix(spaces);
-      if (token.text.empty()) return;
+      if (insertedLeadingWhitespace(token)) return;
       break;
     }
     case Kind::comment:
