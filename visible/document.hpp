@@ -72,6 +72,9 @@ class Document {
 
   std::size_t size() const { return nodes_.size(); }
 
+  // Room for that many nodes, so that the array is not copied as it grows.
+  void reserve(std::size_t nodes) { nodes_.reserve(nodes); }
+
  private:
   std::vector<Node> nodes_;
 };

@@ -3,6 +3,7 @@
 // the tag open states, the markup declaration open state and CDATA sections.
 #include <cstring>
 
+#include "visible/byte_set.hpp"
 #include "visible/tokenizer_states.hpp"
 
 namespace visible {
@@ -175,18 +176,10 @@ void Tokenizer::run() {
 
 namespace {
 
-// The offset of the first byte from `at` on that the state must look at
-// (one of the two or three given; a NUL byte is one), or the end.
-std::size_t nextSpecial(std::string_view input, std::size_t at, char a, char b) {
-  const char* const data = input.data();
-  const std::size_t size = input.size();
-  while (at < size) {
-    const char c = data[at];
-    if (c == a || c == b || c == '\0') return at;
-    ++at;
-  }
-  return size;
-}
+// What the text states stop at.
+constexpr ByteSet kDataStops{'<', '&', '\0'};
+constexpr ByteSet kRawtextStops{'<', '\0'};
+constexpr ByteSet kPlaintextStops{'\0'};
 
 }  // namespace
 
@@ -195,7 +188,7 @@ void Tokenizer::dataStates() {
     case State::data:
     case State::rcdata: {
       // Runs of ordinary bytes are handed over whole.
-      const std::size_t stop = nextSpecial(input_, at_, '<', '&');
+      const std::size_t stop = kDataStops.next(input_, at_);
       emit(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();
@@ -217,8 +210,7 @@ void Tokenizer::dataStates() {
     }
     case State::rawtext:
     case State::plaintext: {
-      const char stopAt = state_ == State::rawtext ? '<' : '\0';
-      const std::size_t stop = nextSpecial(input_, at_, stopAt, '\0');
+      const std::size_t stop = (state_ == State::rawtext ? kRawtextStops : kPlaintextStops).next(input_, at_);
       emit(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();

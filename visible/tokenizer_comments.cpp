@@ -1,15 +1,22 @@
 // The comment states: "<!--" through "-->" with every form the standard
 // gives them ("<!-->", "<!--->", "--!>", an unclosed one running to the end),
 // and the bogus comments that "<?", "</" and a stray "<!" open.
+#include "visible/byte_set.hpp"
 #include "visible/tokenizer_states.hpp"
 
 namespace visible {
 
+namespace {
+
+constexpr ByteSet kBogusCommentStops{'>', '\0'};
+constexpr ByteSet kCommentStops{'<', '-', '\0'};
+
+}  // namespace
+
 void Tokenizer::commentStates() {
   switch (state_) {
     case State::bogusComment: {
-      std::size_t stop = at_;
-      while (stop < input_.size() && input_[stop] != '>' && input_[stop] != '\0') ++stop;
+      const std::size_t stop = kBogusCommentStops.next(input_, at_);
       comment_.append(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();
@@ -57,8 +64,7 @@ void Tokenizer::commentStates() {
       return;
     }
     case State::comment: {
-      std::size_t stop = at_;
-      while (stop < input_.size() && input_[stop] != '<' && input_[stop] != '-' && input_[stop] != '\0') ++stop;
+      const std::size_t stop = kCommentStops.next(input_, at_);
       comment_.append(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();

@@ -1,15 +1,22 @@
 // The script data states: the text of a script element, with the escaped
 // ("<!--") and double escaped ("<!--<script>") states in which "</script>"
 // does or does not end it.
+#include "visible/byte_set.hpp"
 #include "visible/tokenizer_states.hpp"
 
 namespace visible {
 
+namespace {
+
+constexpr ByteSet kScriptStops{'<', '\0'};
+constexpr ByteSet kEscapedStops{'-', '<', '\0'};
+
+}  // namespace
+
 void Tokenizer::scriptStates() {
   switch (state_) {
     case State::scriptData: {
-      std::size_t stop = at_;
-      while (stop < input_.size() && input_[stop] != '<' && input_[stop] != '\0') ++stop;
+      const std::size_t stop = kScriptStops.next(input_, at_);
       emit(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();
@@ -70,6 +77,11 @@ void Tokenizer::scriptStates() {
     case State::scriptDataEscaped:
     case State::scriptDataEscapedDash:
     case State::scriptDataEscapedDashDash: {
+      if (state_ == State::scriptDataEscaped) {
+        const std::size_t stop = kEscapedStops.next(input_, at_);
+        emit(input_.substr(at_, stop - at_));
+        at_ = stop;
+      }
       const State was = state_;
       const int c = consume();
       if (c == '-') {
@@ -132,6 +144,11 @@ void Tokenizer::scriptStates() {
     case State::scriptDataDoubleEscaped:
     case State::scriptDataDoubleEscapedDash:
     case State::scriptDataDoubleEscapedDashDash: {
+      if (state_ == State::scriptDataDoubleEscaped) {
+        const std::size_t stop = kEscapedStops.next(input_, at_);
+        emit(input_.substr(at_, stop - at_));
+        at_ = stop;
+      }
       const State was = state_;
       const int c = consume();
       if (c == '-') {

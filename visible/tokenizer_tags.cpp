@@ -1,6 +1,7 @@
 // The tag states: the tag name, the attributes with their quoted and
 // unquoted values, and the self-closing flag. An attribute whose name the tag
 // has already is read and dropped, as the standard drops it.
+#include "visible/byte_set.hpp"
 #include "visible/tokenizer_states.hpp"
 
 namespace visible {
@@ -54,9 +55,25 @@ bool Tokenizer::inAttributeValue() const {
          returnState_ == State::attributeValueUnquoted;
 }
 
+namespace {
+
+// What ends a run of a tag's name, an attribute's name or an unquoted value
+// (upper-case letters too, which the names lower).
+constexpr ByteSet kNameStops{'\t', '\n', '\f', ' ', '/', '>', '\0', '=', 'A', 'B', 'C', 'D', 'E', 'F', 'G',
+                             'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V',
+                             'W', 'X', 'Y', 'Z'};
+constexpr ByteSet kUnquotedStops{'\t', '\n', '\f', ' ', '&', '>', '\0'};
+constexpr ByteSet kDoubleQuotedStops{'"', '&', '\0'};
+constexpr ByteSet kSingleQuotedStops{'\'', '&', '\0'};
+
+}  // namespace
+
 void Tokenizer::tagStates() {
   switch (state_) {
     case State::tagName: {
+      const std::size_t stop = kNameStops.next(input_, at_);
+      tag_.name.append(input_.substr(at_, stop - at_));
+      at_ = stop;
       const int c = consume();
       if (isTagSpace(c)) {
         state_ = State::beforeAttributeName;
@@ -92,6 +109,9 @@ void Tokenizer::tagStates() {
       return;
     }
     case State::attributeName: {
+      const std::size_t stop = kNameStops.next(input_, at_);
+      attributeName().append(input_.substr(at_, stop - at_));
+      at_ = stop;
       const int c = consume();
       if (isTagSpace(c) || c == '/' || c == '>' || c == kEof) {
         endAttributeName();
@@ -145,8 +165,7 @@ void Tokenizer::tagStates() {
     case State::attributeValueDoubleQuoted:
     case State::attributeValueSingleQuoted: {
       const char quote = state_ == State::attributeValueDoubleQuoted ? '"' : '\'';
-      std::size_t stop = at_;
-      while (stop < input_.size() && input_[stop] != quote && input_[stop] != '&' && input_[stop] != '\0') ++stop;
+      const std::size_t stop = (quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops).next(input_, at_);
       attributeValue().append(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();
@@ -163,6 +182,9 @@ void Tokenizer::tagStates() {
       return;
     }
     case State::attributeValueUnquoted: {
+      const std::size_t stop = kUnquotedStops.next(input_, at_);
+      attributeValue().append(input_.substr(at_, stop - at_));
+      at_ = stop;
       const int c = consume();
       if (isTagSpace(c)) {
         state_ = State::beforeAttributeName;

@@ -13,6 +13,9 @@ namespace visible {
 
 Document parseDocument(std::string_view input) {
   Document document;
+  // Real pages hold about a node per 90 bytes; room reserved and not used
+  // takes no memory.
+  document.reserve(input.size() / 64);
   TreeBuilder builder(document);
   Tokenizer tokenizer(input, builder);
   builder.attach(tokenizer);

@@ -1,0 +1,35 @@
+// A set of bytes that a tokenizer state stops at, and the scan for the next
+// of them: the states take the runs of other bytes whole.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+
+namespace visible {
+
+class ByteSet {
+ public:
+  constexpr ByteSet(std::initializer_list<char> bytes) : member_{} {
+    for (const char b : bytes) member_[static_cast<unsigned char>(b)] = true;
+  }
+
+  constexpr bool contains(char b) const { return member_[static_cast<unsigned char>(b)]; }
+
+  // The offset of the first byte of the set at or after `at`, or the size.
+  std::size_t next(std::string_view text, std::size_t at) const {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    for (; at + 4 <= size; at += 4) {
+      if (contains(data[at]) | contains(data[at + 1]) | contains(data[at + 2]) | contains(data[at + 3])) break;
+    }
+    while (at < size && !contains(data[at])) ++at;
+    return at;
+  }
+
+ private:
+  std::array<bool, 256> member_;
+};
+
+}  // namespace visible
