@@ -9,7 +9,7 @@ namespace unmarkify {
 
 std::string visibleText(std::string html, Encoding encoding) {
   checkLength(html);
-  return visible::visibleText(html, encoding);
+  return visible::visibleText(std::move(html), encoding);
 }
 
 }  // namespace unmarkify

@@ -17,12 +17,15 @@ enum class Namespace : std::uint8_t { html, svg, mathml };
 
 enum class NodeKind : std::uint8_t { document, element, text, comment };
 
-// What an element's attributes say about showing it.
+// What an element's attributes say about showing it, its style attribute
+// read once as it is made.
 struct Shown {
   bool hiddenAttribute = false;  // hidden
   bool open = false;             // open (details, dialog), controls (audio)
   bool hiddenInput = false;      // input type=hidden
-  std::string style;             // the style attribute as written
+  bool blockified = false;       // a float, or an absolute or fixed position
+  std::uint8_t display = 0;      // the display declared, as Display + 1; 0 for none
+  std::int8_t visible = -1;      // the visibility declared: 1 visible, 0 hidden, -1 none
 };
 
 struct Node {

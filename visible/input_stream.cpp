@@ -2,7 +2,6 @@
 
 #include "text/utf8.hpp"
 #include "text/windows1252.hpp"
-#include "visible/tokenizer.hpp"
 
 namespace visible {
 
@@ -86,12 +85,37 @@ std::string fromWindows1252(std::string_view page) {
 
 }  // namespace
 
-std::string inputStream(std::string_view page, unmarkify::Encoding encoding) {
+void preprocessNewlines(std::string& stream) {
+  std::size_t at = stream.find('\r');
+  if (at == std::string::npos) return;
+  std::size_t write = at;
+  for (std::size_t read = at; read < stream.size(); ++read) {
+    const char c = stream[read];
+    if (c != '\r') {
+      stream[write++] = c;
+      continue;
+    }
+    stream[write++] = '\n';
+    if (read + 1 < stream.size() && stream[read + 1] == '\n') ++read;
+  }
+  stream.resize(write);
+}
+
+std::string inputStream(std::string page, unmarkify::Encoding encoding) {
   const bool utf8 = encoding == unmarkify::Encoding::utf8 ||
                     (encoding == unmarkify::Encoding::automatic && text::isUtf8(page));
-  if (utf8 && page.starts_with("\xEF\xBB\xBF")) page.remove_prefix(3);
-  if (utf8 && text::isUtf8(page)) return preprocessedInput(page);
-  return preprocessedInput(utf8 ? repairedUtf8(page) : fromWindows1252(page));
+  std::string stream;
+  if (utf8 && text::isUtf8(page)) {
+    stream = std::move(page);
+    if (stream.starts_with("\xEF\xBB\xBF")) stream.erase(0, 3);
+  } else {
+    std::string_view bytes(page);
+    if (utf8 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    stream = utf8 ? repairedUtf8(bytes) : fromWindows1252(bytes);
+    std::string().swap(page);
+  }
+  preprocessNewlines(stream);
+  return stream;
 }
 
 }  // namespace visible

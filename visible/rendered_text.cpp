@@ -14,11 +14,8 @@ namespace {
 // attribute declares another.
 Display displayOf(const Node& element) {
   Display display = defaultDisplay(element);
-  if (!element.shown.style.empty()) {
-    const InlineStyle style = parseStyleAttribute(element.shown.style);
-    if (style.display) display = *style.display;
-    if (style.blockified && display != Display::none && display != Display::contents) display = Display::block;
-  }
+  if (element.shown.display != 0) display = static_cast<Display>(element.shown.display - 1);
+  if (element.shown.blockified && display != Display::none && display != Display::contents) display = Display::block;
   return display;
 }
 
@@ -200,8 +197,7 @@ NodeId bodyOf(const Document& doc) {
 }
 
 bool visibility(const Node& element, bool inherited) {
-  if (element.shown.style.empty()) return inherited;
-  return parseStyleAttribute(element.shown.style).visible.value_or(inherited);
+  return element.shown.visible < 0 ? inherited : element.shown.visible == 1;
 }
 
 }  // namespace

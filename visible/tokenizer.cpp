@@ -8,19 +8,6 @@
 
 namespace visible {
 
-std::string preprocessedInput(std::string_view page) {
-  std::string stream;
-  stream.reserve(page.size());
-  std::size_t from = 0;
-  for (std::size_t at; (at = page.find('\r', from)) != std::string_view::npos; from = at + 1) {
-    stream.append(page, from, at - from);
-    stream.push_back('\n');
-    if (at + 1 < page.size() && page[at + 1] == '\n') ++at;
-  }
-  stream.append(page, from);
-  return stream;
-}
-
 const std::string* Tag::attribute(std::string_view attributeName) const {
   for (const Attribute& a : attributes) {
     if (a.name == attributeName) return &a.value;

@@ -1,7 +1,7 @@
 // The HTML standard's tokenizer over a page in UTF-8: tags with their
 // attributes, comments, DOCTYPEs and character tokens, read state by state as
 // the standard writes them (one file per group of states). The input is the
-// preprocessed input stream: no CR (see preprocessedInput). Every byte
+// preprocessed input stream: no CR (see preprocessNewlines). Every byte
 // sequence has a result; parse errors are not reported.
 #pragma once
 
@@ -14,10 +14,6 @@
 #include <vector>
 
 namespace visible {
-
-// The page with every CR LF pair and every lone CR turned into one LF, as the
-// standard preprocesses the input stream.
-std::string preprocessedInput(std::string_view page);
 
 struct Attribute {
   std::string name;   // lower-cased ASCII

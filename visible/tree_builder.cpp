@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "visible/default_style.hpp"
 #include "visible/element_kinds.hpp"
 #include "visible/whitespace.hpp"
 
@@ -340,7 +341,12 @@ NodeId TreeBuilder::createElement(const Tag& tag, Namespace ns) {
       node.shown.hiddenInput = type != nullptr && asciiLowered(*type) == "hidden";
     }
   }
-  if (const std::string* style = tag.attribute("style")) node.shown.style = *style;
+  if (const std::string* style = tag.attribute("style")) {
+    const InlineStyle declared = parseStyleAttribute(*style);
+    if (declared.display) node.shown.display = static_cast<std::uint8_t>(static_cast<int>(*declared.display) + 1);
+    if (declared.visible) node.shown.visible = *declared.visible ? 1 : 0;
+    node.shown.blockified = declared.blockified;
+  }
   if (ns == Namespace::mathml && tag.name == "annotation-xml") {
     const std::string* encoding = tag.attribute("encoding");
     node.htmlAnnotation =

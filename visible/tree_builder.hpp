@@ -16,7 +16,7 @@
 
 namespace visible {
 
-// The tree of a page in UTF-8 (preprocessedInput applied).
+// The tree of a page in UTF-8 (preprocessNewlines applied).
 Document parseDocument(std::string_view input);
 
 class TreeBuilder final : public TokenSink {

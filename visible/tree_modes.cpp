@@ -209,7 +209,9 @@ void TreeBuilder::afterHead(Token& token) {
 void TreeBuilder::text(Token& token) {
   switch (token.kind) {
     case Kind::characters:
-      insertCharacters(token.text);
+      // The text of script, style, title, textarea, iframe, noembed and
+      // noframes is never shown: it is not kept. xmp's is.
+      if (currentIs("xmp")) insertCharacters(token.text);
       return;
     case Kind::endOfFile:
       open_.pop_back();

@@ -13,6 +13,8 @@ namespace visible {
 // tree (tree_builder.hpp), then the body's rendered text (rendered_text.hpp):
 // UTF-8, LF line ends, a final LF; empty when nothing is shown. Any byte
 // sequence has a result; std::bad_alloc when storage cannot be had.
-std::string visibleText(std::string_view page, unmarkify::Encoding encoding = unmarkify::Encoding::automatic);
+// The page is taken by value: moved in, it becomes the stream the tokenizer
+// reads, or is freed once decoded.
+std::string visibleText(std::string page, unmarkify::Encoding encoding = unmarkify::Encoding::automatic);
 
 }  // namespace visible

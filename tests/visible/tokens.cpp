@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "visible/input_stream.hpp"
 #include "visible/tokenizer.hpp"
 
 namespace {
@@ -81,7 +82,8 @@ int main() {
   while (std::getline(std::cin, state) && std::getline(std::cin, last) && std::getline(std::cin, length)) {
     std::string input(std::stoul(length), '\0');
     std::cin.read(input.data(), static_cast<std::streamsize>(input.size()));
-    const std::string stream = visible::preprocessedInput(input);
+    std::string stream = input;
+    visible::preprocessNewlines(stream);
     Collector collector;
     visible::Tokenizer tokenizer(stream, collector);
     tokenizer.switchTo(stateNamed(state));
