@@ -168,12 +168,13 @@ Display defaultDisplay(const Node& element) {
     // Inside math, every element is laid out as a block of its own; tables
     // as tables.
     if (element.name == "annotation" || element.name == "annotation-xml") return Display::none;
-    if (element.name == "math") return Display::inlineText;
+    if (element.name == "math") return Display::atomic;
     if (element.name == "mtr" || element.name == "mlabeledtr") return Display::tableRow;
     if (element.name == "mtd") return Display::tableCell;
     return Display::block;
   }
-  if (element.shown.hiddenAttribute || element.shown.hiddenInput) return Display::none;
+  // Chromium's marquee keeps its display whatever hidden says.
+  if ((element.shown.hiddenAttribute && element.name != "marquee") || element.shown.hiddenInput) return Display::none;
   if (element.name == "dialog" && !element.shown.open) return Display::none;
   if (element.name == "audio") return element.shown.open ? Display::atomic : Display::none;
   if (const std::optional<Display> display = find(kDisplays, element.name)) return *display;

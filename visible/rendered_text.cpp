@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "visible/default_style.hpp"
+#include "visible/element_kinds.hpp"
 
 namespace visible {
 
@@ -172,7 +173,11 @@ bool childShown(const Document& doc, const Frame& frame, NodeId child) {
   const Node& parent = doc[frame.node];
   if (parent.ns != Namespace::html || parent.kind != NodeKind::element) return true;
   if (parent.name == "select") return doc.isHtml(child, "option") || doc.isHtml(child, "optgroup");
-  if (parent.name == "optgroup") return doc.isHtml(child, "option");
+  // An option group shows only its options inside a select; elsewhere it is
+  // a block like any other.
+  if (parent.name == "optgroup" && parent.parent != kNoNode && doc.isHtml(parent.parent, "select")) {
+    return doc.isHtml(child, "option");
+  }
   if (parent.name == "details" && !parent.shown.open) return child == frame.summary;
   return true;
 }
@@ -182,7 +187,7 @@ bool childShown(const Document& doc, const Frame& frame, NodeId child) {
 bool contentHidden(const Node& element) {
   if (element.ns != Namespace::html) return false;
   static constexpr std::string_view kNoContent[] = {"embed", "iframe", "img", "input", "meter", "progress",
-                                                    "textarea", "video"};
+                                                    "template", "textarea", "video"};
   return std::find(std::begin(kNoContent), std::end(kNoContent), element.name) != std::end(kNoContent);
 }
 
@@ -200,12 +205,32 @@ bool visibility(const Node& element, bool inherited) {
   return element.shown.visible < 0 ? inherited : element.shown.visible == 1;
 }
 
+// The text of every text node below the element, in tree order (a
+// template's content is not below it): what innerText gives for a body that
+// is not rendered.
+std::string descendantText(const Document& doc, NodeId element) {
+  std::string text;
+  std::vector<NodeId> stack{element};
+  while (!stack.empty()) {
+    const NodeId node = stack.back();
+    stack.pop_back();
+    if (doc[node].kind == NodeKind::text) text += doc[node].name;
+    if (doc.isHtml(node, "template")) continue;
+    std::vector<NodeId> children;
+    for (NodeId c = doc[node].firstChild; c != kNoNode; c = doc[c].nextSibling) children.push_back(c);
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  return text;
+}
+
 }  // namespace
 
 std::string renderedText(const Document& doc) {
   const NodeId body = bodyOf(doc);
   if (body == kNoNode) return {};
   const Node& html = doc[doc[body].parent];
+  if (displayOf(html) == Display::none || displayOf(doc[body]) == Display::none) return descendantText(doc, body);
   Items items;
   std::vector<Frame> stack;
   const bool bodyVisible = visibility(doc[body], visibility(html, true));
@@ -235,8 +260,12 @@ std::string renderedText(const Document& doc) {
     if (!frame.shownContent || !childShown(doc, frame, child)) continue;
     const Node& node = doc[child];
     if (node.kind == NodeKind::text) {
-      const bool inSvg = doc[frame.node].ns == Namespace::svg;
-      if (!frame.visible || (inSvg && !frame.svgText)) continue;
+      // SVG shows text only in its text elements, MathML only in its token
+      // elements.
+      const Node& parent = doc[frame.node];
+      const bool inSvg = parent.ns == Namespace::svg;
+      const bool mathmlOutsideTokens = parent.ns == Namespace::mathml && !isMathmlTextIntegrationPoint(parent.name);
+      if (!frame.visible || (inSvg && !frame.svgText) || mathmlOutsideTokens) continue;
       if (frame.preserve) {
         items.preservedText(node.name);
       } else {

@@ -355,6 +355,19 @@ NodeId TreeBuilder::createElement(const Tag& tag, Namespace ns) {
   return doc_.create(std::move(node));
 }
 
+// A second html or body start tag adds the attributes the element lacks; of
+// them only those that show or hide are kept.
+void TreeBuilder::mergeAttributes(NodeId element, const Tag& tag) {
+  const Shown added = doc_[createElement(tag, Namespace::html)].shown;
+  Shown& shown = doc_[element].shown;
+  shown.hiddenAttribute = shown.hiddenAttribute || added.hiddenAttribute;
+  if (shown.display == 0 && shown.visible < 0 && !shown.blockified) {
+    shown.display = added.display;
+    shown.visible = added.visible;
+    shown.blockified = added.blockified;
+  }
+}
+
 NodeId TreeBuilder::insertElement(const Tag& tag, Namespace ns) {
   const NodeId element = createElement(tag, ns);
   const Place place = appropriatePlace();

@@ -70,6 +70,7 @@ class TreeBuilder final : public TokenSink {
   void dispatch(Token& token);
   void process(Mode mode, Token& token);
   void inForeign(Token& token);
+  void breakOutOfForeignContent(Token& token);
 
   // One function per insertion mode.
   void initial(Token& token);
@@ -129,6 +130,7 @@ class TreeBuilder final : public TokenSink {
   };
   Place appropriatePlace(NodeId target = kNoNode) const;
   NodeId createElement(const Tag& tag, Namespace ns);
+  void mergeAttributes(NodeId element, const Tag& tag);
   NodeId insertElement(const Tag& tag, Namespace ns = Namespace::html);
   NodeId insertElement(std::string_view name);
   void insertCharacters(std::string_view text);

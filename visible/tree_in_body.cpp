@@ -128,13 +128,19 @@ void TreeBuilder::inBody(Token& token) {
 
   Tag& tag = *token.tag;
   const std::string& name = tag.name;
-  if (name == "html") return;  // its attributes are not kept
+  if (name == "html") {
+    if (!onStack("template")) mergeAttributes(open_.front(), tag);
+    return;
+  }
   if (isOneOf(name, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "template",
                      "title"})) {
     return inHead(token);
   }
   if (name == "body") {
-    if (open_.size() > 1 && doc_.isHtml(open_[1], "body") && !onStack("template")) framesetOk_ = false;
+    if (open_.size() > 1 && doc_.isHtml(open_[1], "body") && !onStack("template")) {
+      framesetOk_ = false;
+      mergeAttributes(open_[1], tag);
+    }
     return;
   }
   if (name == "frameset") {
@@ -450,6 +456,20 @@ bool TreeBuilder::adoptionAgency(std::string_view name) {
   return true;
 }
 
+// Pops the foreign elements up to an integration point or an HTML element,
+// and gives the token to the insertion mode.
+void TreeBuilder::breakOutOfForeignContent(Token& token) {
+  while (current() != kNoNode) {
+    const Node& n = doc_[current()];
+    if (n.ns == Namespace::html || isHtmlIntegrationPoint(n) ||
+        (n.ns == Namespace::mathml && isMathmlTextIntegrationPoint(n.name))) {
+      break;
+    }
+    open_.pop_back();
+  }
+  process(mode_, token);
+}
+
 void TreeBuilder::inForeign(Token& token) {
   switch (token.kind) {
     case Kind::characters: {
@@ -468,24 +488,14 @@ void TreeBuilder::inForeign(Token& token) {
       const bool font = tag.name == "font" &&
                         (tag.attribute("color") != nullptr || tag.attribute("face") != nullptr ||
                          tag.attribute("size") != nullptr);
-      if (breaksOutOfForeignContent(tag.name) || font) {
-        while (current() != kNoNode) {
-          const Node& n = doc_[current()];
-          if (n.ns == Namespace::html || isHtmlIntegrationPoint(n) ||
-              (n.ns == Namespace::mathml && isMathmlTextIntegrationPoint(n.name))) {
-            break;
-          }
-          open_.pop_back();
-        }
-        process(mode_, token);
-        return;
-      }
+      if (breaksOutOfForeignContent(tag.name) || font) return breakOutOfForeignContent(token);
       insertElement(tag, doc_[adjustedCurrent()].ns);
       if (tag.selfClosing) open_.pop_back();
       return;
     }
     case Kind::endTag: {
       const std::string& name = token.tag->name;
+      if (name == "br" || name == "p") return breakOutOfForeignContent(token);
       for (std::size_t i = open_.size(); i-- > 0;) {
         const NodeId node = open_[i];
         if (i == 0) return;
