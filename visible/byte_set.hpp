@@ -22,7 +22,10 @@ class ByteSet {
     const char* const data = text.data();
     const std::size_t size = text.size();
     for (; at + 4 <= size; at += 4) {
-      if (contains(data[at]) | contains(data[at + 1]) | contains(data[at + 2]) | contains(data[at + 3])) break;
+      // Four looks and one branch: the bytes are mostly not in the set.
+      const int any = int{contains(data[at])} | int{contains(data[at + 1])} | int{contains(data[at + 2])} |
+                      int{contains(data[at + 3])};
+      if (any != 0) break;
     }
     while (at < size && !contains(data[at])) ++at;
     return at;
