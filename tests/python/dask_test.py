@@ -72,9 +72,9 @@ class DaskExampleTest(unittest.TestCase):
 
 
 def example_module():
-    spec = importlib.util.spec_from_file_location("strip_tree", EXAMPLE)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("strip_tree", EXAMPLE)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
