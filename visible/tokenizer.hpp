@@ -51,6 +51,10 @@ class TokenSink {
   // Whether the adjusted current node is an element outside the HTML
   // namespace: only there does "<![CDATA[" open a CDATA section.
   virtual bool inForeignContent() const = 0;
+  // Whether tags are to carry the attributes of that (lower-case) name; the
+  // others are read and dropped, so that a tag of a million attributes costs
+  // nothing to hold. All of them by default.
+  virtual bool keepsAttribute(std::string_view) const { return true; }
 
  protected:
   ~TokenSink() = default;
@@ -103,6 +107,7 @@ class Tokenizer {
   void startTag(bool end);
   void startAttribute();
   void endAttributeName();
+  bool repeatsAttribute();
   std::string& attributeName();
   std::string& attributeValue();
   bool appropriateEndTag() const { return !tagIsEnd_ ? false : !lastStartTag_.empty() && tag_.name == lastStartTag_; }

@@ -29,25 +29,33 @@ std::string& Tokenizer::attributeValue() {
 }
 
 // Leaving the attribute name state: a name the tag has already makes the
-// attribute one to drop.
+// attribute one to drop, and so does a name the sink does not keep (whether
+// it repeats another changes nothing that is kept).
 void Tokenizer::endAttributeName() {
   if (discardingAttribute_) return;
+  if (!sink_.keepsAttribute(tag_.attributes.back().name) || repeatsAttribute()) {
+    discarded_ = std::move(tag_.attributes.back());
+    tag_.attributes.pop_back();
+    discardingAttribute_ = true;
+  }
+}
+
+// Whether the last attribute's name is that of an earlier one: looked for
+// one by one among a few, in a set of the names among many.
+bool Tokenizer::repeatsAttribute() {
   constexpr std::size_t kFewAttributes = 8;
   const std::size_t count = tag_.attributes.size();
   const std::string& name = tag_.attributes.back().name;
-  bool duplicate = false;
   if (count <= kFewAttributes) {
-    for (std::size_t i = 0; i + 1 < count; ++i) duplicate = duplicate || tag_.attributes[i].name == name;
-  } else {
-    if (attributeNames_.empty()) {
-      for (std::size_t i = 0; i + 1 < count; ++i) attributeNames_.insert(tag_.attributes[i].name);
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+      if (tag_.attributes[i].name == name) return true;
     }
-    duplicate = !attributeNames_.insert(name).second;
+    return false;
   }
-  if (!duplicate) return;
-  discarded_ = std::move(tag_.attributes.back());
-  tag_.attributes.pop_back();
-  discardingAttribute_ = true;
+  if (attributeNames_.empty()) {
+    for (std::size_t i = 0; i + 1 < count; ++i) attributeNames_.insert(tag_.attributes[i].name);
+  }
+  return !attributeNames_.insert(name).second;
 }
 
 bool Tokenizer::inAttributeValue() const {

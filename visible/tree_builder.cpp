@@ -60,6 +60,10 @@ void TreeBuilder::endOfFile() {
   dispatch(token);
 }
 
+bool TreeBuilder::keepsAttribute(std::string_view name) const {
+  return isOneOf(name, {"hidden", "open", "controls", "type", "style", "encoding", "color", "face", "size"});
+}
+
 bool TreeBuilder::inForeignContent() const {
   const NodeId node = adjustedCurrent();
   return node != kNoNode && doc_[node].ns != Namespace::html;

@@ -32,6 +32,9 @@ class TreeBuilder final : public TokenSink {
   void doctype(const Doctype& doctype) override;
   void endOfFile() override;
   bool inForeignContent() const override;
+  // Only the attributes that decide what is shown, and what breaks out of
+  // foreign content.
+  bool keepsAttribute(std::string_view name) const override;
 
  private:
   enum class Mode {
