@@ -35,10 +35,9 @@ def lines(text):
 def f1(ours, theirs):
     a, b = collections.Counter(ours), collections.Counter(theirs)
     common = sum((a & b).values())
-    if not a and not b:
-        return 1.0, 1.0, 1.0
-    precision = common / sum(a.values()) if a else 0.0
-    recall = common / sum(b.values()) if b else 0.0
+    # Nothing said is nothing wrong, and nothing to find is nothing missed.
+    precision = common / sum(a.values()) if a else 1.0
+    recall = common / sum(b.values()) if b else 1.0
     score = 2 * precision * recall / (precision + recall) if precision + recall else 0.0
     return score, recall, precision
 
