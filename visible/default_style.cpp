@@ -5,6 +5,7 @@
 #include <string>
 
 #include "visible/element_kinds.hpp"
+#include "visible/whitespace.hpp"
 
 namespace visible {
 
@@ -130,9 +131,8 @@ std::optional<Display> find(const std::array<DisplayRow, N>& rows, std::string_v
 }
 
 std::string_view trimmed(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  while (!text.empty() && isSpaceCharacter(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpaceCharacter(text.back())) text.remove_suffix(1);
   return text;
 }
 

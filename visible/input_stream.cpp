@@ -102,10 +102,10 @@ void preprocessNewlines(std::string& stream) {
 }
 
 std::string inputStream(std::string page, unmarkify::Encoding encoding) {
-  const bool utf8 = encoding == unmarkify::Encoding::utf8 ||
-                    (encoding == unmarkify::Encoding::automatic && text::isUtf8(page));
+  const bool wellFormed = encoding != unmarkify::Encoding::windows1252 && text::isUtf8(page);
+  const bool utf8 = encoding == unmarkify::Encoding::utf8 || (encoding == unmarkify::Encoding::automatic && wellFormed);
   std::string stream;
-  if (utf8 && text::isUtf8(page)) {
+  if (utf8 && wellFormed) {
     stream = std::move(page);
     if (stream.starts_with("\xEF\xBB\xBF")) stream.erase(0, 3);
   } else {

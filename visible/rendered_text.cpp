@@ -6,6 +6,7 @@
 
 #include "visible/default_style.hpp"
 #include "visible/element_kinds.hpp"
+#include "visible/whitespace.hpp"
 
 namespace visible {
 
@@ -46,17 +47,13 @@ class Items {
   void collapsedText(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
-      const char c = text[at];
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
+      if (isSpaceCharacter(text[at])) {
         pendingSpace_ = true;
         ++at;
         continue;
       }
       std::size_t end = at;
-      while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' && text[end] != '\f' &&
-             text[end] != '\r') {
-        ++end;
-      }
+      while (end < text.size() && !isSpaceCharacter(text[end])) ++end;
       if (pendingSpace_ && !atLineStart_) append(" ");
       pendingSpace_ = false;
       append(text.substr(at, end - at));

@@ -313,18 +313,11 @@ void Tokenizer::textEndTagName(State fallback) {
 
 void Tokenizer::markupDeclarationOpen() {
   const std::string_view rest = input_.substr(at_);
-  const auto startsCaseless = [&](std::string_view word) {
-    if (rest.size() < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-      if (lowered(static_cast<unsigned char>(rest[i])) != word[i]) return false;
-    }
-    return true;
-  };
   if (rest.starts_with("--")) {
     at_ += 2;
     comment_.clear();
     state_ = State::commentStart;
-  } else if (startsCaseless("doctype")) {
+  } else if (startsCaseless(rest, "doctype")) {
     at_ += 7;
     state_ = State::doctype;
   } else if (rest.starts_with("[CDATA[")) {

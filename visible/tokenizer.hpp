@@ -110,7 +110,7 @@ class Tokenizer {
   bool repeatsAttribute();
   std::string& attributeName();
   std::string& attributeValue();
-  bool appropriateEndTag() const { return !tagIsEnd_ ? false : !lastStartTag_.empty() && tag_.name == lastStartTag_; }
+  bool appropriateEndTag() const { return tagIsEnd_ && !lastStartTag_.empty() && tag_.name == lastStartTag_; }
   bool inAttributeValue() const;
 
   // One step of each group of states (one file each).

@@ -4,19 +4,6 @@
 
 namespace visible {
 
-namespace {
-
-// Whether the text starts with the lower-case word, in any letter case.
-bool startsCaseless(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (lowered(static_cast<unsigned char>(text[i])) != word[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void Tokenizer::doctypeStates() {
   const int c = consume();
   // A DOCTYPE cut short by the end of the input is emitted in quirks mode.

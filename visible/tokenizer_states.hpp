@@ -90,6 +90,15 @@ inline bool isAsciiDigit(int c) { return c >= '0' && c <= '9'; }
 inline bool isAsciiAlphanumeric(int c) { return isAsciiAlpha(c) || isAsciiDigit(c); }
 inline char lowered(int c) { return static_cast<char>(isAsciiUpper(c) ? c + ('a' - 'A') : c); }
 
+// Whether the text starts with the lower-case word, in any ASCII letter case.
+inline bool startsCaseless(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (lowered(static_cast<unsigned char>(text[i])) != word[i]) return false;
+  }
+  return true;
+}
+
 // U+FFFD REPLACEMENT CHARACTER in UTF-8, for a NUL where the standard says so.
 inline constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 

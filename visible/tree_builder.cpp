@@ -401,10 +401,6 @@ void TreeBuilder::insertCharacters(std::string_view text) {
   doc_.insert(id, place.parent, place.before);
 }
 
-void TreeBuilder::insertComment(std::string_view, Place) {
-  // Comments show nothing: they are not kept.
-}
-
 bool TreeBuilder::insertedLeadingWhitespace(Token& token) {
   const std::size_t spaces = leadingWhitespace(token.text);
   if (spaces != 0) insertCharacters(token.text.substr(0, spaces));

@@ -71,6 +71,8 @@ class TreeBuilder final : public TokenSink {
   enum class Scope { normal, listItem, button, table, select };
 
   void dispatch(Token& token);
+  // A start or end tag's name; empty for any other token.
+  static std::string tagName(const Token& token) { return token.tag != nullptr ? token.tag->name : std::string(); }
   void process(Mode mode, Token& token);
   void inForeign(Token& token);
   void breakOutOfForeignContent(Token& token);
@@ -137,7 +139,6 @@ class TreeBuilder final : public TokenSink {
   NodeId insertElement(const Tag& tag, Namespace ns = Namespace::html);
   NodeId insertElement(std::string_view name);
   void insertCharacters(std::string_view text);
-  void insertComment(std::string_view data, Place place);
   void genericText(Tag& tag, ContentState state);
   // Inserts the whitespace that begins a character token and takes it off
   // the token; true when nothing is left of it.

@@ -140,7 +140,7 @@ void TreeBuilder::inTableText(Token& token) {
 void TreeBuilder::inCaption(Token& token) {
   const bool start = token.kind == Kind::startTag;
   const bool end = token.kind == Kind::endTag;
-  const std::string name = start || end ? token.tag->name : std::string();
+  const std::string name = tagName(token);
   if (end && name == "caption") {
     if (!inScope("caption", Scope::table)) return;
     generateImpliedEndTags();
@@ -202,7 +202,7 @@ void TreeBuilder::inColumnGroup(Token& token) {
 void TreeBuilder::inTableBody(Token& token) {
   const bool start = token.kind == Kind::startTag;
   const bool end = token.kind == Kind::endTag;
-  const std::string name = start || end ? token.tag->name : std::string();
+  const std::string name = tagName(token);
   if (start && name == "tr") {
     clearStackBackTo(kTableBodyContext);
     insertElement(*token.tag);
@@ -236,7 +236,7 @@ void TreeBuilder::inTableBody(Token& token) {
 void TreeBuilder::inRow(Token& token) {
   const bool start = token.kind == Kind::startTag;
   const bool end = token.kind == Kind::endTag;
-  const std::string name = start || end ? token.tag->name : std::string();
+  const std::string name = tagName(token);
   if (start && (name == "th" || name == "td")) {
     clearStackBackTo(kRowContext);
     insertElement(*token.tag);
@@ -273,7 +273,7 @@ void TreeBuilder::inRow(Token& token) {
 void TreeBuilder::inCell(Token& token) {
   const bool start = token.kind == Kind::startTag;
   const bool end = token.kind == Kind::endTag;
-  const std::string name = start || end ? token.tag->name : std::string();
+  const std::string name = tagName(token);
   if (end && (name == "td" || name == "th")) {
     if (!inScope(name, Scope::table)) return;
     generateImpliedEndTags();
