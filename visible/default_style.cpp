@@ -182,6 +182,18 @@ Display defaultDisplay(const Node& element) {
   return Display::inlineText;
 }
 
+Display displayOf(const Node& element) {
+  Display display = defaultDisplay(element);
+  if (element.shown.display != 0) display = static_cast<Display>(element.shown.display - 1);
+  if (element.shown.blockified && display != Display::none && display != Display::contents) display = Display::block;
+  return display;
+}
+
+bool isPlainInline(const Node& element) {
+  return element.kind == NodeKind::element && element.ns == Namespace::html &&
+         displayOf(element) == Display::inlineText && element.shown.visible < 0 && !keepsWhiteSpace(element);
+}
+
 bool keepsWhiteSpace(const Node& element) {
   return element.ns == Namespace::html && isOneOf(element.name, {"pre", "listing", "plaintext", "xmp"});
 }

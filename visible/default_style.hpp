@@ -26,6 +26,16 @@ enum class Display : std::uint8_t {
 // input type=hidden and dialog without open included).
 Display defaultDisplay(const Node& element);
 
+// The display an element gets: the default style sheet's, unless its style
+// attribute declares another.
+Display displayOf(const Node& element);
+
+// Whether the element is an inline box that changes nothing of how its
+// content is shown: an HTML element displayed inline, with no visibility of
+// its own and white space collapsed. Wrapping content in such an element, or
+// taking content out of it, changes no rendered text.
+bool isPlainInline(const Node& element);
+
 // Whether the element keeps its white space (white-space: pre): pre,
 // listing, plaintext, xmp.
 bool keepsWhiteSpace(const Node& element);

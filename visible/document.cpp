@@ -42,4 +42,17 @@ void Document::detach(NodeId node) {
   n.parent = n.previousSibling = n.nextSibling = kNoNode;
 }
 
+void Document::releaseRetired() {
+  std::size_t kept = 0;
+  for (const NodeId node : retired_) {
+    if (nodes_[node].held) {
+      retired_[kept++] = node;
+      continue;
+    }
+    nodes_[node] = Node();
+    released_.push_back(node);
+  }
+  retired_.resize(kept);
+}
+
 }  // namespace visible

@@ -40,6 +40,12 @@ struct Node {
   Shown shown;
   // HTML integration point among MathML's annotation-xml elements.
   bool htmlAnnotation = false;
+  // The rendered text has begun to write the element's text: moving it or
+  // changing how it is shown would change text already written.
+  bool entered = false;
+  // Still named by the tree construction (the list of active formatting
+  // elements, the form element pointer): retired but not yet released.
+  bool held = false;
 };
 
 class Document {
@@ -55,10 +61,37 @@ class Document {
   Node& operator[](NodeId id) { return nodes_[id]; }
   const Node& operator[](NodeId id) const { return nodes_[id]; }
 
+  // A new node, in the place of a released one where there is one.
   NodeId create(Node node) {
+    if (!released_.empty()) {
+      const NodeId id = released_.back();
+      released_.pop_back();
+      nodes_[id] = std::move(node);
+      return id;
+    }
     nodes_.push_back(std::move(node));
     return static_cast<NodeId>(nodes_.size() - 1);
   }
+
+  // A copy of the element out of the tree, as the tree construction clones
+  // formatting elements: its name, namespace and what its attributes say.
+  NodeId createCopy(NodeId element) {
+    Node copy;
+    copy.ns = nodes_[element].ns;
+    copy.name = nodes_[element].name;
+    copy.shown = nodes_[element].shown;
+    copy.htmlAnnotation = nodes_[element].htmlAnnotation;
+    return create(std::move(copy));
+  }
+
+  // Takes a node that is out of the tree and no longer read off the list of
+  // nodes to release: its storage goes at the next releaseRetired.
+  void retire(NodeId node) { retired_.push_back(node); }
+  std::size_t retiredCount() const { return retired_.size(); }
+
+  // Releases every retired node not marked `held` (its id is given to the
+  // next node created); the held ones stay retired.
+  void releaseRetired();
 
   // Inserts the node (not in the tree) as the last child of the parent, or
   // before the child `before` of it.
@@ -75,11 +108,10 @@ class Document {
 
   std::size_t size() const { return nodes_.size(); }
 
-  // Room for that many nodes, so that the array is not copied as it grows.
-  void reserve(std::size_t nodes) { nodes_.reserve(nodes); }
-
  private:
   std::vector<Node> nodes_;
+  std::vector<NodeId> retired_;
+  std::vector<NodeId> released_;
 };
 
 }  // namespace visible

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "visible/default_style.hpp"
 #include "visible/element_kinds.hpp"
@@ -10,103 +9,88 @@
 
 namespace visible {
 
-namespace {
-
-// The display an element gets: the default style sheet's, unless its style
-// attribute declares another.
-Display displayOf(const Node& element) {
-  Display display = defaultDisplay(element);
-  if (element.shown.display != 0) display = static_cast<Display>(element.shown.display - 1);
-  if (element.shown.blockified && display != Display::none && display != Display::contents) display = Display::block;
-  return display;
+// The items are strings, appended as they come, and required line break
+// counts, which wait, as the maximum of a run, until the next string (none
+// before the first or after the last). Collapsible white space waits too: a
+// run of it becomes one space when more text follows on the same line.
+void RenderedText::Items::requireLineBreaks(int count) {
+  pendingSpace_ = false;
+  atLineStart_ = true;
+  pendingBreaks_ = std::max(pendingBreaks_, count);
 }
+
+// A string that ends the line's collapsible white space first: "\n" for br,
+// "\t" after a table cell, "\n" after a table row.
+void RenderedText::Items::separator(char c) {
+  pendingSpace_ = false;
+  append(std::string_view(&c, 1));
+  atLineStart_ = true;
+}
+
+void RenderedText::Items::collapsedText(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (isSpaceCharacter(text[at])) {
+      pendingSpace_ = true;
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < text.size() && !isSpaceCharacter(text[end])) ++end;
+    if (pendingSpace_ && !atLineStart_) append(" ");
+    pendingSpace_ = false;
+    append(text.substr(at, end - at));
+    atLineStart_ = false;
+    at = end;
+  }
+}
+
+void RenderedText::Items::preservedText(std::string_view text) {
+  if (text.empty()) return;
+  if (pendingSpace_ && !atLineStart_) append(" ");
+  pendingSpace_ = false;
+  append(text);
+  atLineStart_ = text.back() == '\n';
+}
+
+// An inline box of its own (inline-block, replaced): white space before it
+// stands, and its content starts a line of its own.
+void RenderedText::Items::enterAtomic() {
+  if (pendingSpace_ && !atLineStart_) append(" ");
+  pendingSpace_ = false;
+  atLineStart_ = true;
+}
+
+void RenderedText::Items::leaveAtomic() {
+  pendingSpace_ = false;
+  atLineStart_ = false;
+}
+
+// A block container's content (a table cell) starts and ends its lines.
+void RenderedText::Items::lineEdge() {
+  pendingSpace_ = false;
+  atLineStart_ = true;
+}
+
+std::string RenderedText::Items::take() {
+  if (!text_.empty() && text_.back() != '\n') text_.push_back('\n');
+  return std::move(text_);
+}
+
+void RenderedText::Items::append(std::string_view text) {
+  if (started_) text_.append(static_cast<std::size_t>(pendingBreaks_), '\n');
+  pendingBreaks_ = 0;
+  text_.append(text);
+  started_ = true;
+}
+
+namespace {
 
 bool isBlockLevel(Display display) { return display == Display::block || display == Display::tableCaption; }
 
-// The list of items the collection steps make, kept as text as it comes:
-// strings are appended, and required line break counts wait, as the maximum
-// of a run, until the next string (none before the first or after the last).
-// Collapsible white space waits too: a run of it becomes one space when more
-// text follows on the same line.
-class Items {
- public:
-  void requireLineBreaks(int count) {
-    pendingSpace_ = false;
-    atLineStart_ = true;
-    pendingBreaks_ = std::max(pendingBreaks_, count);
-  }
-
-  // A string that ends the line's collapsible white space first: "\n" for
-  // br, "\t" after a table cell, "\n" after a table row.
-  void separator(char c) {
-    pendingSpace_ = false;
-    append(std::string_view(&c, 1));
-    atLineStart_ = true;
-  }
-
-  void collapsedText(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-      if (isSpaceCharacter(text[at])) {
-        pendingSpace_ = true;
-        ++at;
-        continue;
-      }
-      std::size_t end = at;
-      while (end < text.size() && !isSpaceCharacter(text[end])) ++end;
-      if (pendingSpace_ && !atLineStart_) append(" ");
-      pendingSpace_ = false;
-      append(text.substr(at, end - at));
-      atLineStart_ = false;
-      at = end;
-    }
-  }
-
-  void preservedText(std::string_view text) {
-    if (text.empty()) return;
-    if (pendingSpace_ && !atLineStart_) append(" ");
-    pendingSpace_ = false;
-    append(text);
-    atLineStart_ = text.back() == '\n';
-  }
-
-  // An inline box of its own (inline-block, replaced): white space before
-  // it stands, and its content starts a line of its own.
-  void enterAtomic() {
-    if (pendingSpace_ && !atLineStart_) append(" ");
-    pendingSpace_ = false;
-    atLineStart_ = true;
-  }
-  void leaveAtomic() {
-    pendingSpace_ = false;
-    atLineStart_ = false;
-  }
-
-  // A block container's content (a table cell) starts and ends its lines.
-  void lineEdge() {
-    pendingSpace_ = false;
-    atLineStart_ = true;
-  }
-
-  std::string take() {
-    if (!text_.empty() && text_.back() != '\n') text_.push_back('\n');
-    return std::move(text_);
-  }
-
- private:
-  void append(std::string_view text) {
-    if (!text_.empty() || started_) text_.append(static_cast<std::size_t>(pendingBreaks_), '\n');
-    pendingBreaks_ = 0;
-    text_.append(text);
-    started_ = true;
-  }
-
-  std::string text_;
-  int pendingBreaks_ = 0;
-  bool started_ = false;
-  bool pendingSpace_ = false;
-  bool atLineStart_ = true;
-};
+bool isTableBox(Display display) {
+  return display == Display::tableRow || display == Display::tableCell || display == Display::tableOther;
+}
 
 // Whether a later table-cell box follows the cell in its row.
 bool laterCell(const Document& doc, NodeId cell) {
@@ -140,19 +124,6 @@ bool laterRow(const Document& doc, NodeId row) {
   }
 }
 
-// What the walk knows of the element it is in.
-struct Frame {
-  NodeId node;
-  NodeId next;         // the child to visit next
-  Display display;
-  bool visible;        // computed visibility
-  bool preserve;       // white-space: pre
-  bool shownContent;   // whether its children are rendered at all
-  bool svgText;        // inside an SVG text element: its text is shown
-  bool paragraph;      // a p element: two line breaks
-  NodeId summary;      // a closed details element's first summary, its one child shown
-};
-
 // The first summary child of a closed details element; kNoNode for others.
 NodeId shownSummary(const Document& doc, NodeId element) {
   const Node& n = doc[element];
@@ -163,22 +134,6 @@ NodeId shownSummary(const Document& doc, NodeId element) {
   return kNoNode;
 }
 
-// Whether `child` of the frame's element is rendered: a select shows only
-// its options and option groups, an option group only its options, a closed
-// details only its first summary.
-bool childShown(const Document& doc, const Frame& frame, NodeId child) {
-  const Node& parent = doc[frame.node];
-  if (parent.ns != Namespace::html || parent.kind != NodeKind::element) return true;
-  if (parent.name == "select") return doc.isHtml(child, "option") || doc.isHtml(child, "optgroup");
-  // An option group shows only its options inside a select; elsewhere it is
-  // a block like any other.
-  if (parent.name == "optgroup" && parent.parent != kNoNode && doc.isHtml(parent.parent, "select")) {
-    return doc.isHtml(child, "option");
-  }
-  if (parent.name == "details" && !parent.shown.open) return child == frame.summary;
-  return true;
-}
-
 // Elements whose children are never rendered: replaced elements and
 // controls that show no text of their own.
 bool contentHidden(const Node& element) {
@@ -186,6 +141,15 @@ bool contentHidden(const Node& element) {
   static constexpr std::string_view kNoContent[] = {"embed", "iframe", "img", "input", "meter", "progress",
                                                     "template", "textarea", "video"};
   return std::find(std::begin(kNoContent), std::end(kNoContent), element.name) != std::end(kNoContent);
+}
+
+// Open elements the walk does not go into: a table's stray content is put
+// before it, and a closed details shows a summary that may come later.
+bool waitsForClose(const Document& doc, NodeId element, Display display) {
+  if (isTableBox(display) || display == Display::tableCaption) return true;
+  const Node& n = doc[element];
+  return n.ns == Namespace::html && isOneOf(n.name, {"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption",
+                                                     "colgroup", "details"});
 }
 
 NodeId bodyOf(const Document& doc) {
@@ -221,74 +185,165 @@ std::string descendantText(const Document& doc, NodeId element) {
   return text;
 }
 
+// Whether `child` of the frame's element is rendered: a select shows only
+// its options and option groups, an option group only its options, a closed
+// details only its first summary.
+bool childShown(const Document& doc, NodeId parentId, NodeId summary, NodeId child) {
+  const Node& parent = doc[parentId];
+  if (parent.ns != Namespace::html || parent.kind != NodeKind::element) return true;
+  if (parent.name == "select") return doc.isHtml(child, "option") || doc.isHtml(child, "optgroup");
+  // An option group shows only its options inside a select; elsewhere it is
+  // a block like any other.
+  if (parent.name == "optgroup" && parent.parent != kNoNode && doc.isHtml(parent.parent, "select")) {
+    return doc.isHtml(child, "option");
+  }
+  if (parent.name == "details" && !parent.shown.open) return child == summary;
+  return true;
+}
+
 }  // namespace
 
-std::string renderedText(const Document& doc) {
-  const NodeId body = bodyOf(doc);
-  if (body == kNoNode) return {};
-  const Node& html = doc[doc[body].parent];
-  if (displayOf(html) == Display::none || displayOf(doc[body]) == Display::none) return descendantText(doc, body);
-  Items items;
-  std::vector<Frame> stack;
-  const bool bodyVisible = visibility(doc[body], visibility(html, true));
-  stack.push_back(Frame{body, doc[body].firstChild, Display::block, bodyVisible, keepsWhiteSpace(doc[body]), true,
-                        false, false, kNoNode});
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next == kNoNode) {
-      // Leaving the element: its separators and line breaks.
-      const Frame done = frame;
-      stack.pop_back();
-      if (stack.empty()) break;
-      if (done.display == Display::atomic) items.leaveAtomic();
-      if (!done.visible) continue;
-      if (done.display == Display::tableCell) {
-        items.lineEdge();
-        if (laterCell(doc, done.node)) items.separator('\t');
-      } else if (done.display == Display::tableRow && laterRow(doc, done.node)) {
-        items.separator('\n');
-      }
-      if (done.paragraph) items.requireLineBreaks(2);
-      if (isBlockLevel(done.display)) items.requireLineBreaks(1);
-      continue;
-    }
-    const NodeId child = frame.next;
-    frame.next = doc[child].nextSibling;
-    if (!frame.shownContent || !childShown(doc, frame, child)) continue;
-    const Node& node = doc[child];
-    if (node.kind == NodeKind::text) {
-      // SVG shows text only in its text elements, MathML only in its token
-      // elements.
-      const Node& parent = doc[frame.node];
-      const bool inSvg = parent.ns == Namespace::svg;
-      const bool mathmlOutsideTokens = parent.ns == Namespace::mathml && !isMathmlTextIntegrationPoint(parent.name);
-      if (!frame.visible || (inSvg && !frame.svgText) || mathmlOutsideTokens) continue;
-      if (frame.preserve) {
-        items.preservedText(node.name);
-      } else {
-        items.collapsedText(node.name);
-      }
-      continue;
-    }
-    if (node.kind != NodeKind::element) continue;
-    if (doc.isHtml(child, "br")) {
-      if (frame.visible && displayOf(node) != Display::none) items.separator('\n');
-      continue;
-    }
-    const Display display = displayOf(node);
-    if (display == Display::none) continue;
-    const bool visible = visibility(node, frame.visible);
-    const bool paragraph = doc.isHtml(child, "p");
-    if (visible && paragraph) items.requireLineBreaks(2);
-    if (visible && isBlockLevel(display)) items.requireLineBreaks(1);
-    if (display == Display::atomic) items.enterAtomic();
-    if (display == Display::tableCell) items.lineEdge();
-    const bool svgText =
-        frame.svgText || (node.ns == Namespace::svg && (node.name == "text" || node.name == "foreignobject"));
-    stack.push_back(Frame{child, node.firstChild, display, visible, frame.preserve || keepsWhiteSpace(node),
-                          !contentHidden(node), svgText, paragraph, shownSummary(doc, child)});
+void RenderedText::progress(const OpenElements& open) {
+  open_ = &open;
+  if (state_ == State::waiting) start();
+  if (state_ == State::rendering) advance();
+}
+
+std::string RenderedText::finish() {
+  open_ = nullptr;
+  if (state_ == State::waiting) start();
+  if (state_ == State::bodyHidden) return descendantText(doc_, body_);
+  if (state_ == State::rendering) advance();
+  return items_.take();
+}
+
+// The walk begins once there is a body. Under an html or body element that
+// is not rendered, innerText is the body's text content, read at the end.
+void RenderedText::start() {
+  body_ = bodyOf(doc_);
+  if (body_ == kNoNode) {
+    if (open_ == nullptr) state_ = State::noBody;
+    return;
   }
-  return items.take();
+  Node& html = doc_[doc_[body_].parent];
+  Node& body = doc_[body_];
+  if (displayOf(html) == Display::none || displayOf(body) == Display::none) {
+    state_ = State::bodyHidden;
+    return;
+  }
+  html.entered = body.entered = true;
+  const bool visible = visibility(body, visibility(html, true));
+  stack_.push_back(Frame{body_, static_cast<std::uint8_t>(Display::block), visible, keepsWhiteSpace(body), true,
+                         false, false, kNoNode});
+  state_ = State::rendering;
+}
+
+void RenderedText::advance() {
+  if (blocked_ != kNoNode) {
+    if (doc_[stack_.back().node].firstChild == blocked_ && isOpen(blocked_)) return;
+    blocked_ = kNoNode;
+  }
+  while (!stack_.empty()) {
+    const Frame& frame = stack_.back();
+    const NodeId child = doc_[frame.node].firstChild;
+    if (child == kNoNode) {
+      if (isOpen(frame.node)) return;
+      leave();
+      continue;
+    }
+    const Node& node = doc_[child];
+    if (node.kind != NodeKind::element) {
+      if (node.kind == NodeKind::text && frame.shownContent && childShown(doc_, frame.node, frame.summary, child)) {
+        text(frame, child);
+      }
+      consume(child);
+      continue;
+    }
+    const bool open = isOpen(child);
+    const Display display = displayOf(node);
+    if (!frame.shownContent || !childShown(doc_, frame.node, frame.summary, child) || display == Display::none) {
+      // Nothing of it is shown: it goes once closed.
+      if (open) {
+        blocked_ = child;
+        return;
+      }
+      consume(child);
+      continue;
+    }
+    if (doc_.isHtml(child, "br")) {
+      if (frame.visible) items_.separator('\n');
+      consume(child);
+      continue;
+    }
+    if (open ? waitsForClose(doc_, child, display) : isTableBox(display) && isOpen(frame.node)) {
+      // A closed cell or row waits for its siblings.
+      if (open) blocked_ = child;
+      return;
+    }
+    enter(child);
+  }
+}
+
+void RenderedText::enter(NodeId element) {
+  Node& node = doc_[element];
+  node.entered = true;
+  const Frame& frame = stack_.back();
+  const Display display = displayOf(node);
+  const bool visible = visibility(node, frame.visible);
+  const bool paragraph = doc_.isHtml(element, "p");
+  if (visible && paragraph) items_.requireLineBreaks(2);
+  if (visible && isBlockLevel(display)) items_.requireLineBreaks(1);
+  if (display == Display::atomic) items_.enterAtomic();
+  if (display == Display::tableCell) items_.lineEdge();
+  const bool svgText =
+      frame.svgText || (node.ns == Namespace::svg && (node.name == "text" || node.name == "foreignobject"));
+  stack_.push_back(Frame{element, static_cast<std::uint8_t>(display), visible, frame.preserve || keepsWhiteSpace(node),
+                         !contentHidden(node), svgText, paragraph, shownSummary(doc_, element)});
+}
+
+// Leaving a closed element: its separators and line breaks.
+void RenderedText::leave() {
+  const Frame done = stack_.back();
+  stack_.pop_back();
+  if (stack_.empty()) return;
+  const auto display = static_cast<Display>(done.display);
+  if (display == Display::atomic) items_.leaveAtomic();
+  if (done.visible) {
+    if (display == Display::tableCell) {
+      items_.lineEdge();
+      if (laterCell(doc_, done.node)) items_.separator('\t');
+    } else if (display == Display::tableRow && laterRow(doc_, done.node)) {
+      items_.separator('\n');
+    }
+    if (done.paragraph) items_.requireLineBreaks(2);
+    if (isBlockLevel(display)) items_.requireLineBreaks(1);
+  }
+  consume(done.node);
+}
+
+// SVG shows text only in its text elements, MathML only in its token
+// elements.
+void RenderedText::text(const Frame& frame, NodeId node) {
+  const Node& parent = doc_[frame.node];
+  const bool inSvg = parent.ns == Namespace::svg;
+  const bool mathmlOutsideTokens = parent.ns == Namespace::mathml && !isMathmlTextIntegrationPoint(parent.name);
+  if (!frame.visible || (inSvg && !frame.svgText) || mathmlOutsideTokens) return;
+  if (frame.preserve) {
+    items_.preservedText(doc_[node].name);
+  } else {
+    items_.collapsedText(doc_[node].name);
+  }
+}
+
+void RenderedText::consume(NodeId node) {
+  doc_.detach(node);
+  retiring_.push_back(node);
+  while (!retiring_.empty()) {
+    const NodeId next = retiring_.back();
+    retiring_.pop_back();
+    for (NodeId c = doc_[next].firstChild; c != kNoNode; c = doc_[c].nextSibling) retiring_.push_back(c);
+    doc_.retire(next);
+  }
 }
 
 }  // namespace visible

@@ -4,14 +4,87 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "visible/document.hpp"
+#include "visible/tree_reader.hpp"
 
 namespace visible {
 
-// The body's rendered text, UTF-8 with LF line ends and a final LF after
-// the last line; empty when nothing is shown. The walk keeps its own stack:
-// no depth of the tree costs the call stack.
-std::string renderedText(const Document& document);
+// Walks the body in tree order, with a stack of its own (no depth of the
+// tree costs the call stack). Each node is taken out of the tree and
+// retired once its text is written; an element stays until it is closed.
+// Fed by progress(), it writes as the tree grows: it goes into an open
+// element only where nothing can later be put before its content (not into
+// tables, whose stray content goes before them, nor a closed details, whose
+// summary may come later), and waits for a table cell's or row's siblings.
+class RenderedText final : public TreeReader {
+ public:
+  // The text's storage is reserved at the size of the page it comes from,
+  // which it rarely passes: memory is taken only as the text is written, and
+  // it is never copied to grow.
+  RenderedText(Document& document, std::size_t pageSize) : doc_(document) { items_.reserve(pageSize); }
+
+  void progress(const OpenElements& open) override;
+
+  // The rest, with every element closed: the body's rendered text, UTF-8
+  // with LF line ends and a final LF after the last line; empty when
+  // nothing is shown.
+  std::string finish();
+
+ private:
+  // What the walk knows of an element it is in.
+  struct Frame {
+    NodeId node;
+    std::uint8_t display;  // Display
+    bool visible;          // computed visibility
+    bool preserve;         // white-space: pre
+    bool shownContent;     // whether its children are rendered at all
+    bool svgText;          // inside an SVG text element: its text is shown
+    bool paragraph;        // a p element: two line breaks
+    NodeId summary;        // a closed details element's first summary, its one child shown
+  };
+  // The list of items the collection steps make, kept as text as it comes.
+  class Items {
+   public:
+    void reserve(std::size_t size) { text_.reserve(size); }
+    void requireLineBreaks(int count);
+    void separator(char c);
+    void collapsedText(std::string_view text);
+    void preservedText(std::string_view text);
+    void enterAtomic();
+    void leaveAtomic();
+    void lineEdge();
+    std::string take();
+
+   private:
+    void append(std::string_view text);
+
+    std::string text_;
+    int pendingBreaks_ = 0;
+    bool started_ = false;
+    bool pendingSpace_ = false;
+    bool atLineStart_ = true;
+  };
+  enum class State { waiting, rendering, bodyHidden, noBody };
+
+  bool isOpen(NodeId node) const { return open_ != nullptr && open_->holds(node); }
+  void start();
+  void advance();
+  void enter(NodeId element);
+  void leave();
+  void text(const Frame& frame, NodeId node);
+  // Takes the node out of the tree and retires it with its descendants.
+  void consume(NodeId node);
+
+  Document& doc_;
+  const OpenElements* open_ = nullptr;
+  State state_ = State::waiting;
+  NodeId body_ = kNoNode;
+  NodeId blocked_ = kNoNode;  // an open element the walk waits at
+  std::vector<Frame> stack_;
+  std::vector<NodeId> retiring_;
+  Items items_;
+};
 
 }  // namespace visible

@@ -12,36 +12,28 @@
 
 namespace visible {
 
-Document parseDocument(std::string_view input) {
-  Document document;
-  // Real pages hold about a node per 90 bytes; room reserved and not used
-  // takes no memory.
-  document.reserve(input.size() / 64);
-  TreeBuilder builder(document);
-  Tokenizer tokenizer(input, builder);
-  builder.attach(tokenizer);
-  tokenizer.run();
-  return document;
-}
-
 void TreeBuilder::characters(std::string_view text) {
   Token token{Kind::characters, text, nullptr};
   dispatch(token);
+  afterToken();
 }
 
 void TreeBuilder::startTag(Tag& tag) {
   Token token{Kind::startTag, {}, &tag};
   dispatch(token);
+  afterToken();
 }
 
 void TreeBuilder::endTag(Tag& tag) {
   Token token{Kind::endTag, {}, &tag};
   dispatch(token);
+  afterToken();
 }
 
 void TreeBuilder::comment(std::string_view data) {
   Token token{Kind::comment, data, nullptr};
   dispatch(token);
+  afterToken();
 }
 
 void TreeBuilder::doctype(const Doctype& doctype) {
@@ -53,6 +45,23 @@ void TreeBuilder::doctype(const Doctype& doctype) {
   }
   // Anywhere else a DOCTYPE is a parse error and ignored; in foreign content
   // too.
+}
+
+void TreeBuilder::afterToken() {
+  if (reader_ == nullptr) return;
+  reader_->progress(open_);
+  // Releasing costs a look at every retired node; waiting until they
+  // outnumber the held ones twice keeps that linear.
+  if (doc_.retiredCount() < 4096 + 2 * formatting_.size()) return;
+  const auto hold = [&](bool held) {
+    for (const NodeId entry : formatting_) {
+      if (entry != kNoNode) doc_[entry].held = held;
+    }
+    if (form_ != kNoNode) doc_[form_].held = held;
+  };
+  hold(true);
+  doc_.releaseRetired();
+  hold(false);
 }
 
 void TreeBuilder::endOfFile() {
@@ -291,9 +300,7 @@ void TreeBuilder::reconstructFormatting() {
     }
   }
   for (; i < formatting_.size(); ++i) {
-    Node copy = doc_[formatting_[i]];
-    copy.parent = copy.firstChild = copy.lastChild = copy.previousSibling = copy.nextSibling = kNoNode;
-    const NodeId element = doc_.create(std::move(copy));
+    const NodeId element = doc_.createCopy(formatting_[i]);
     const Place place = appropriatePlace();
     doc_.insert(element, place.parent, place.before);
     open_.push_back(element);
@@ -362,14 +369,20 @@ NodeId TreeBuilder::createElement(const Tag& tag, Namespace ns) {
 // A second html or body start tag adds the attributes the element lacks; of
 // them only those that show or hide are kept.
 void TreeBuilder::mergeAttributes(NodeId element, const Tag& tag) {
-  const Shown added = doc_[createElement(tag, Namespace::html)].shown;
+  const NodeId scratch = createElement(tag, Namespace::html);
+  const Shown added = doc_[scratch].shown;
+  doc_.retire(scratch);
   Shown& shown = doc_[element].shown;
+  const Shown before = shown;
   shown.hiddenAttribute = shown.hiddenAttribute || added.hiddenAttribute;
   if (shown.display == 0 && shown.visible < 0 && !shown.blockified) {
     shown.display = added.display;
     shown.visible = added.visible;
     shown.blockified = added.blockified;
   }
+  const bool changed = shown.hiddenAttribute != before.hiddenAttribute || shown.display != before.display ||
+                       shown.visible != before.visible || shown.blockified != before.blockified;
+  if (changed && doc_[element].entered) throw WrittenTextMoved();
 }
 
 NodeId TreeBuilder::insertElement(const Tag& tag, Namespace ns) {

@@ -13,15 +13,16 @@
 #include "visible/document.hpp"
 #include "visible/open_elements.hpp"
 #include "visible/tokenizer.hpp"
+#include "visible/tree_reader.hpp"
 
 namespace visible {
 
-// The tree of a page in UTF-8 (preprocessNewlines applied).
-Document parseDocument(std::string_view input);
-
 class TreeBuilder final : public TokenSink {
  public:
-  explicit TreeBuilder(Document& document) : doc_(document) {}
+  // With a reader, the tree is read as it grows, and what the reader has
+  // retired is released (WrittenTextMoved where a token would change what
+  // it has written); without one, it is built whole.
+  TreeBuilder(Document& document, TreeReader* reader) : doc_(document), reader_(reader) {}
 
   void attach(Tokenizer& tokenizer) { tokenizer_ = &tokenizer; }
 
@@ -71,6 +72,13 @@ class TreeBuilder final : public TokenSink {
   enum class Scope { normal, listItem, button, table, select };
 
   void dispatch(Token& token);
+  // Lets the reader read what the token made final, and releases what it
+  // retired once that is many nodes.
+  void afterToken();
+  // Throws WrittenTextMoved when the adoption agency would move a furthest
+  // block whose text the reader has begun to write out of elements that
+  // change how it is shown.
+  void checkMove(std::size_t formattingAt, std::size_t furthestAt) const;
   // A start or end tag's name; empty for any other token.
   static std::string tagName(const Token& token) { return token.tag != nullptr ? token.tag->name : std::string(); }
   void process(Mode mode, Token& token);
@@ -146,6 +154,7 @@ class TreeBuilder final : public TokenSink {
   void closeCell();
 
   Document& doc_;
+  TreeReader* reader_;
   Tokenizer* tokenizer_ = nullptr;
   Mode mode_ = Mode::initial;
   Mode originalMode_ = Mode::initial;

@@ -1,5 +1,6 @@
 // The in body insertion mode, with the adoption agency algorithm that
 // mends misnested formatting elements, and the rules for foreign content.
+#include "visible/default_style.hpp"
 #include "visible/element_kinds.hpp"
 #include "visible/tree_builder.hpp"
 #include "visible/whitespace.hpp"
@@ -145,6 +146,7 @@ void TreeBuilder::inBody(Token& token) {
   }
   if (name == "frameset") {
     if (open_.size() < 2 || !doc_.isHtml(open_[1], "body") || !framesetOk_) return;
+    if (doc_[open_[1]].entered) throw WrittenTextMoved();
     doc_.detach(open_[1]);
     open_.resize(1);
     insertElement(tag);
@@ -352,6 +354,17 @@ void TreeBuilder::anyOtherEndTag(std::string_view name) {
   }
 }
 
+// The furthest block leaves the formatting element and the elements
+// between, and its children go into a copy of the formatting element. Where
+// all of those are plain inline boxes, its text is shown as before, and the
+// text written of it stands.
+void TreeBuilder::checkMove(std::size_t formattingAt, std::size_t furthestAt) const {
+  if (!doc_[open_[furthestAt]].entered) return;
+  for (std::size_t i = formattingAt; i < furthestAt; ++i) {
+    if (!isPlainInline(doc_[open_[i]])) throw WrittenTextMoved();
+  }
+}
+
 // Returns false where the standard says to act as "any other end tag".
 bool TreeBuilder::adoptionAgency(std::string_view name) {
   if (currentIs(name) && formattingIndex(current()) == formatting_.size()) {
@@ -398,6 +411,7 @@ bool TreeBuilder::adoptionAgency(std::string_view name) {
       formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(entry));
       return true;
     }
+    checkMove(stackAt, furthestAt);
     const NodeId furthestBlock = open_[furthestAt];
     const NodeId commonAncestor = open_[stackAt - 1];
     std::size_t bookmark = entry;
@@ -417,9 +431,7 @@ bool TreeBuilder::adoptionAgency(std::string_view name) {
         open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(nodeAt));
         continue;
       }
-      Node copy = doc_[node];
-      copy.parent = copy.firstChild = copy.lastChild = copy.previousSibling = copy.nextSibling = kNoNode;
-      const NodeId replacement = doc_.create(std::move(copy));
+      const NodeId replacement = doc_.createCopy(node);
       formatting_[listAt] = replacement;
       open_.replace(nodeAt, replacement);
       node = replacement;
@@ -431,9 +443,7 @@ bool TreeBuilder::adoptionAgency(std::string_view name) {
     doc_.detach(lastNode);
     const Place place = appropriatePlace(commonAncestor);
     doc_.insert(lastNode, place.parent, place.before);
-    Node copy = doc_[formattingElement];
-    copy.parent = copy.firstChild = copy.lastChild = copy.previousSibling = copy.nextSibling = kNoNode;
-    const NodeId element = doc_.create(std::move(copy));
+    const NodeId element = doc_.createCopy(formattingElement);
     while (doc_[furthestBlock].firstChild != kNoNode) {
       const NodeId child = doc_[furthestBlock].firstChild;
       doc_.detach(child);

@@ -8,9 +8,23 @@
 
 namespace visible {
 
+std::string renderedText(std::string_view stream, Reading reading) {
+  Document document;
+  RenderedText text(document, stream.size());
+  TreeBuilder builder(document, reading == Reading::streamed ? &text : nullptr);
+  Tokenizer tokenizer(stream, builder);
+  builder.attach(tokenizer);
+  tokenizer.run();
+  return text.finish();
+}
+
 std::string visibleText(std::string page, unmarkify::Encoding encoding) {
   const std::string stream = inputStream(std::move(page), encoding);
-  return renderedText(parseDocument(stream));
+  try {
+    return renderedText(stream, Reading::streamed);
+  } catch (const WrittenTextMoved&) {
+    return renderedText(stream, Reading::whole);
+  }
 }
 
 }  // namespace visible

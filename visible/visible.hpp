@@ -17,4 +17,14 @@ namespace visible {
 // reads, or is freed once decoded.
 std::string visibleText(std::string page, unmarkify::Encoding encoding = unmarkify::Encoding::automatic);
 
+// How the tree is read: `streamed` writes the text of each part of the tree
+// once no later token can change it and releases that part, so that a long
+// page is not held whole; it throws WrittenTextMoved (tree_reader.hpp) on
+// the rare page where a later tag moves or restyles text already written.
+// `whole` builds the tree first. Both give the same text.
+enum class Reading { streamed, whole };
+
+// The rendered text of an input stream (inputStream's result).
+std::string renderedText(std::string_view stream, Reading reading);
+
 }  // namespace visible

@@ -1,9 +1,11 @@
 // visibleText on any bytes, read each of the three ways: no crash, no
 // undefined behaviour, no recursion deep enough to matter, and text in the
 // promised form: valid UTF-8 that ends with LF, or nothing. (A CR that the
-// page writes as "&#13;" inside pre stays, as the browser keeps it.)
+// page writes as "&#13;" inside pre stays, as the browser keeps it.) The
+// tree read as it grows gives the text of the tree built whole.
 #include "fuzz.hpp"
 #include "text/utf8.hpp"
+#include "visible/tree_reader.hpp"
 #include "visible/visible.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -13,6 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = visible::visibleText(input, encoding);
     fuzz::expect(text::isUtf8(text), "the visible text is UTF-8", input);
     fuzz::expect(text.empty() || text.back() == '\n', "the visible text ends with a line end", input);
+  }
+  if (text::isUtf8(input) && input.find('\r') == std::string::npos) {
+    try {
+      fuzz::expect(visible::renderedText(input, visible::Reading::streamed) ==
+                       visible::renderedText(input, visible::Reading::whole),
+                   "the streamed text is the whole tree's", input);
+    } catch (const visible::WrittenTextMoved&) {
+    }
   }
   return 0;
 }

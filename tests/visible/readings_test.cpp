@@ -1,0 +1,85 @@
+// The tree read as it grows against the tree built whole: the same text on
+// misnested tag soup and on the corpus, one page at a time and all of them
+// run together as one long page.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "tests/oracle/support.hpp"
+#include "visible/tree_reader.hpp"
+#include "visible/visible.hpp"
+
+namespace {
+
+using visible::Reading;
+
+// Tags that move content (tables, formatting elements, select, details,
+// template, frameset, a second body) and styles that hide or restyle it.
+constexpr std::array<std::string_view, 44> kNames{
+    "div",   "p",      "b",       "a",     "i",     "font",   "span",     "table",  "tr",    "td",    "th",
+    "tbody", "caption", "li",     "ul",    "dl",    "dd",     "select",   "option", "optgroup", "details",
+    "summary", "pre",  "br",      "template", "svg", "math", "textarea", "script", "style", "body",
+    "html",  "head",   "form",    "button", "dialog", "nobr", "h1",       "em",     "col",   "title",
+    "frameset", "input", "foreignObject"};
+constexpr std::array<std::string_view, 9> kAttributes{
+    "", "", "", " style=\"display:none\"", " hidden", " open", " style=\"visibility:hidden\"",
+    " style=\"display:block\"", " style=\"display:table-cell\""};
+constexpr std::array<std::string_view, 6> kTexts{"word", " ", "\n", "two words", " \t x ", "&amp;y"};
+
+std::string tagSoup(oracle::Random& random, std::size_t pieces) {
+  std::string page;
+  for (std::size_t i = random.below(pieces + 1); i > 0; --i) {
+    const std::string_view name = kNames[random.below(kNames.size())];
+    switch (random.below(3)) {
+      case 0:
+        page += "<" + std::string(name) + std::string(kAttributes[random.below(kAttributes.size())]) + ">";
+        break;
+      case 1: page += "</" + std::string(name) + ">"; break;
+      default: page += kTexts[random.below(kTexts.size())]; break;
+    }
+  }
+  return page;
+}
+
+// The streamed reading's text, or the whole reading's where it gives up.
+std::string streamed(std::string_view page, int& movedPages) {
+  try {
+    return visible::renderedText(page, Reading::streamed);
+  } catch (const visible::WrittenTextMoved&) {
+    ++movedPages;
+    return visible::renderedText(page, Reading::whole);
+  }
+}
+
+TEST(VisibleReadings, StreamedTextIsTheWholeTreesText) {
+  oracle::Random random(26);
+  int moved = 0;
+  constexpr int kPages = 20000;
+  for (int i = 0; i < kPages; ++i) {
+    const std::string page = tagSoup(random, 60);
+    const std::string whole = visible::renderedText(page, Reading::whole);
+    ASSERT_EQ(streamed(page, moved), whole) << oracle::escaped(page);
+  }
+  // Giving up is for rare pages: the check above would pass if it gave up
+  // on every one.
+  EXPECT_LT(moved, kPages / 4);
+  std::printf("%d of %d pages read whole\n", moved, kPages);
+}
+
+TEST(VisibleReadings, CorpusPagesStreamAsOnePageAndEach) {
+  const std::vector<oracle::Page> pages = oracle::corpusPages();
+  if (pages.empty()) GTEST_SKIP() << "no corpus beside the project";
+  std::string all;
+  int moved = 0;
+  for (const oracle::Page& page : pages) {
+    EXPECT_EQ(streamed(page.bytes, moved), visible::renderedText(page.bytes, Reading::whole)) << page.name;
+    all += page.bytes;
+  }
+  EXPECT_EQ(streamed(all, moved), visible::renderedText(all, Reading::whole));
+  std::printf("%d of %zu pages read whole\n", moved, pages.size() + 1);
+}
+
+}  // namespace
