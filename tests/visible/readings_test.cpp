@@ -35,10 +35,10 @@ std::string tagSoup(oracle::Random& random, std::size_t pieces) {
     const std::string_view name = kNames[random.below(kNames.size())];
     switch (random.below(3)) {
       case 0:
-        page += "<" + std::string(name) + std::string(kAttributes[random.below(kAttributes.size())]) + ">";
+        page.append("<").append(name).append(kAttributes[random.below(kAttributes.size())]).append(">");
         break;
-      case 1: page += "</" + std::string(name) + ">"; break;
-      default: page += kTexts[random.below(kTexts.size())]; break;
+      case 1: page.append("</").append(name).append(">"); break;
+      default: page.append(kTexts[random.below(kTexts.size())]); break;
     }
   }
   return page;
