@@ -16,7 +16,18 @@ const std::string* Tag::attribute(std::string_view attributeName) const {
 }
 
 Tokenizer::Tokenizer(std::string_view input, TokenSink& sink)
-    : input_(input), sink_(sink), state_(State::data), returnState_(State::data) {}
+    : input_(input), sink_(sink), state_(State::data), returnState_(State::data),
+      keepsComments_(sink.keepsComments()) {}
+
+void Tokenizer::emit(std::string_view text) {
+  while (text_.size() + text.size() > kCharacterPiece) {
+    const std::size_t room = kCharacterPiece - std::min(text_.size(), kCharacterPiece);
+    text_.append(text.substr(0, room));
+    text.remove_prefix(room);
+    flushCharacters();
+  }
+  text_.append(text);
+}
 
 void Tokenizer::switchTo(ContentState state) {
   switch (state) {

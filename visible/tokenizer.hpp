@@ -55,6 +55,9 @@ class TokenSink {
   // others are read and dropped, so that a tag of a million attributes costs
   // nothing to hold. All of them by default.
   virtual bool keepsAttribute(std::string_view) const { return true; }
+  // Whether comments are to carry their text; an empty comment is handed
+  // over otherwise, so that a comment that never closes costs nothing.
+  virtual bool keepsComments() const { return true; }
 
  protected:
   ~TokenSink() = default;
@@ -93,9 +96,15 @@ class Tokenizer {
   int consume() { return at_ < input_.size() ? static_cast<unsigned char>(input_[at_++]) : (at_++, kEof); }
   void reconsumeIn(State state);
 
-  // Emission.
-  void emit(char c) { text_.push_back(c); }
-  void emit(std::string_view text) { text_.append(text); }
+  // Emission. Characters are handed over in pieces of at most
+  // kCharacterPiece bytes, so that a run as long as the page (a script or
+  // a text that never ends) is not held twice.
+  static constexpr std::size_t kCharacterPiece = 64 * 1024;
+  void emit(char c) {
+    text_.push_back(c);
+    if (text_.size() >= kCharacterPiece) flushCharacters();
+  }
+  void emit(std::string_view text);
   void emitReplacement();  // U+FFFD
   void flushCharacters();
   void emitTag();
@@ -109,7 +118,14 @@ class Tokenizer {
   void endAttributeName();
   bool repeatsAttribute();
   std::string& attributeName();
+  // The value being read; for an attribute the sink does not keep, an empty
+  // string that nothing reads, so that it holds at most a few bytes.
   std::string& attributeValue();
+  void appendToValue(std::string_view text);
+  // Comment text, kept only for a sink that reads it.
+  void appendToComment(std::string_view text) {
+    if (keepsComments_) comment_.append(text);
+  }
   bool appropriateEndTag() const { return tagIsEnd_ && !lastStartTag_.empty() && tag_.name == lastStartTag_; }
   bool inAttributeValue() const;
 
@@ -142,6 +158,7 @@ class Tokenizer {
   std::unordered_set<std::string> attributeNames_;
   Attribute discarded_;
   std::string comment_;
+  bool keepsComments_;
   Doctype doctype_;
   std::string temporaryBuffer_;
   std::string lastStartTag_;

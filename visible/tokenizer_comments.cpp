@@ -17,14 +17,14 @@ void Tokenizer::commentStates() {
   switch (state_) {
     case State::bogusComment: {
       const std::size_t stop = kBogusCommentStops.next(input_, at_);
-      comment_.append(input_.substr(at_, stop - at_));
+      appendToComment(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();
       if (c == '>') {
         state_ = State::data;
         emitComment();
       } else if (c == 0) {
-        comment_.append(kReplacement);
+        appendToComment(kReplacement);
       } else {
         emitComment();
         emitEndOfFile();
@@ -58,23 +58,23 @@ void Tokenizer::commentStates() {
         emitComment();
         emitEndOfFile();
       } else {
-        comment_.push_back('-');
+        appendToComment("-");
         reconsumeIn(State::comment);
       }
       return;
     }
     case State::comment: {
       const std::size_t stop = kCommentStops.next(input_, at_);
-      comment_.append(input_.substr(at_, stop - at_));
+      appendToComment(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();
       if (c == '<') {
-        comment_.push_back('<');
+        appendToComment("<");
         state_ = State::commentLessThanSign;
       } else if (c == '-') {
         state_ = State::commentEndDash;
       } else if (c == 0) {
-        comment_.append(kReplacement);
+        appendToComment(kReplacement);
       } else {
         emitComment();
         emitEndOfFile();
@@ -85,11 +85,11 @@ void Tokenizer::commentStates() {
       const int c = current();
       if (c == '!') {
         ++at_;
-        comment_.push_back('!');
+        appendToComment("!");
         state_ = State::commentLessThanSignBang;
       } else if (c == '<') {
         ++at_;
-        comment_.push_back('<');
+        appendToComment("<");
       } else {
         reconsumeIn(State::comment);
       }
@@ -124,7 +124,7 @@ void Tokenizer::commentStates() {
         emitComment();
         emitEndOfFile();
       } else {
-        comment_.push_back('-');
+        appendToComment("-");
         reconsumeIn(State::comment);
       }
       return;
@@ -140,12 +140,12 @@ void Tokenizer::commentStates() {
         state_ = State::commentEndBang;
       } else if (c == '-') {
         ++at_;
-        comment_.push_back('-');
+        appendToComment("-");
       } else if (c == kEof) {
         emitComment();
         emitEndOfFile();
       } else {
-        comment_.append("--");
+        appendToComment("--");
         reconsumeIn(State::comment);
       }
       return;
@@ -154,7 +154,7 @@ void Tokenizer::commentStates() {
       const int c = current();
       if (c == '-') {
         ++at_;
-        comment_.append("--!");
+        appendToComment("--!");
         state_ = State::commentEndDash;
       } else if (c == '>') {
         ++at_;
@@ -164,7 +164,7 @@ void Tokenizer::commentStates() {
         emitComment();
         emitEndOfFile();
       } else {
-        comment_.append("--!");
+        appendToComment("--!");
         reconsumeIn(State::comment);
       }
       return;

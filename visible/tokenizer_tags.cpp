@@ -25,7 +25,13 @@ std::string& Tokenizer::attributeName() {
 }
 
 std::string& Tokenizer::attributeValue() {
-  return discardingAttribute_ ? discarded_.value : tag_.attributes.back().value;
+  if (!discardingAttribute_) return tag_.attributes.back().value;
+  discarded_.value.clear();
+  return discarded_.value;
+}
+
+void Tokenizer::appendToValue(std::string_view text) {
+  if (!discardingAttribute_) tag_.attributes.back().value.append(text);
 }
 
 // Leaving the attribute name state: a name the tag has already makes the
@@ -174,7 +180,7 @@ void Tokenizer::tagStates() {
     case State::attributeValueSingleQuoted: {
       const char quote = state_ == State::attributeValueDoubleQuoted ? '"' : '\'';
       const std::size_t stop = (quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops).next(input_, at_);
-      attributeValue().append(input_.substr(at_, stop - at_));
+      appendToValue(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();
       if (c == quote) {
@@ -183,7 +189,7 @@ void Tokenizer::tagStates() {
         returnState_ = state_;
         state_ = State::characterReference;
       } else if (c == 0) {
-        attributeValue().append(kReplacement);
+        appendToValue(kReplacement);
       } else {
         emitEndOfFile();
       }
@@ -191,7 +197,7 @@ void Tokenizer::tagStates() {
     }
     case State::attributeValueUnquoted: {
       const std::size_t stop = kUnquotedStops.next(input_, at_);
-      attributeValue().append(input_.substr(at_, stop - at_));
+      appendToValue(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();
       if (isTagSpace(c)) {
@@ -203,11 +209,12 @@ void Tokenizer::tagStates() {
         state_ = State::data;
         emitTag();
       } else if (c == 0) {
-        attributeValue().append(kReplacement);
+        appendToValue(kReplacement);
       } else if (c == kEof) {
         emitEndOfFile();
       } else {
-        attributeValue().push_back(static_cast<char>(c));
+        const char byte = static_cast<char>(c);
+        appendToValue(std::string_view(&byte, 1));
       }
       return;
     }

@@ -36,6 +36,8 @@ class TreeBuilder final : public TokenSink {
   // Only the attributes that decide what is shown, and what breaks out of
   // foreign content.
   bool keepsAttribute(std::string_view name) const override;
+  // The tree keeps no comments.
+  bool keepsComments() const override { return false; }
 
  private:
   enum class Mode {
