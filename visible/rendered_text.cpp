@@ -211,7 +211,9 @@ void RenderedText::progress(const OpenElements& open) {
 
 std::string RenderedText::finish() {
   open_ = nullptr;
-  if (state_ == State::waiting) start();
+  // A body hidden when it began may be shown by a later body tag's style;
+  // nothing of it has been read, so it is looked at again whole.
+  if (state_ == State::waiting || state_ == State::bodyHidden) start();
   if (state_ == State::bodyHidden) return descendantText(doc_, body_);
   if (state_ == State::rendering) advance();
   return items_.take();

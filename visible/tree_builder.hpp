@@ -150,6 +150,7 @@ class TreeBuilder final : public TokenSink {
   NodeId insertElement(std::string_view name);
   void insertCharacters(std::string_view text);
   void genericText(Tag& tag, ContentState state);
+  bool keepsRawText() const;
   // Inserts the whitespace that begins a character token and takes it off
   // the token; true when nothing is left of it.
   bool insertedLeadingWhitespace(Token& token);

@@ -211,6 +211,36 @@ std::string randomDocument(Random& random, std::size_t fragments) {
   return doc;
 }
 
+namespace {
+
+constexpr std::array<std::string_view, 44> kSoupNames{
+    "div",   "p",      "b",       "a",     "i",     "font",   "span",     "table",  "tr",    "td",    "th",
+    "tbody", "caption", "li",     "ul",    "dl",    "dd",     "select",   "option", "optgroup", "details",
+    "summary", "pre",  "br",      "template", "svg", "math", "textarea", "script", "style", "body",
+    "html",  "head",   "form",    "button", "dialog", "nobr", "h1",       "em",     "col",   "title",
+    "frameset", "input", "foreignObject"};
+constexpr std::array<std::string_view, 9> kSoupAttributes{
+    "", "", "", " style=\"display:none\"", " hidden", " open", " style=\"visibility:hidden\"",
+    " style=\"display:block\"", " style=\"display:table-cell\""};
+constexpr std::array<std::string_view, 6> kSoupTexts{"word", " ", "\n", "two words", " \t x ", "&amp;y"};
+
+}  // namespace
+
+std::string randomTagSoup(Random& random, std::size_t pieces) {
+  std::string page;
+  for (std::size_t i = random.below(pieces + 1); i > 0; --i) {
+    const std::string_view name = kSoupNames[random.below(kSoupNames.size())];
+    switch (random.below(3)) {
+      case 0:
+        page.append("<").append(name).append(kSoupAttributes[random.below(kSoupAttributes.size())]).append(">");
+        break;
+      case 1: page.append("</").append(name).append(">"); break;
+      default: page.append(kSoupTexts[random.below(kSoupTexts.size())]); break;
+    }
+  }
+  return page;
+}
+
 std::string shrink(std::string input, const std::function<bool(const std::string&)>& fails) {
   for (std::size_t chunk = input.size() / 2; chunk > 0;) {
     bool removed = false;

@@ -69,6 +69,12 @@ class Random {
 // table row, unknown names, endings out of their group) and odd numeric ones.
 std::string randomDocument(Random& random, std::size_t fragments);
 
+// Misnested tag soup of at most `pieces` tags and texts, for the visible
+// text: tags that move content (tables, formatting elements, select,
+// details, template, frameset, a second body) and styles that hide or
+// restyle it.
+std::string randomTagSoup(Random& random, std::size_t pieces);
+
 // A made-up value function for the decoders: by the length of the name (the
 // reference after the byte that follows its "&", through the ";"), that byte,
 // one "&", or nothing.

@@ -3,7 +3,6 @@
 // run together as one long page.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,34 +14,6 @@
 namespace {
 
 using visible::Reading;
-
-// Tags that move content (tables, formatting elements, select, details,
-// template, frameset, a second body) and styles that hide or restyle it.
-constexpr std::array<std::string_view, 44> kNames{
-    "div",   "p",      "b",       "a",     "i",     "font",   "span",     "table",  "tr",    "td",    "th",
-    "tbody", "caption", "li",     "ul",    "dl",    "dd",     "select",   "option", "optgroup", "details",
-    "summary", "pre",  "br",      "template", "svg", "math", "textarea", "script", "style", "body",
-    "html",  "head",   "form",    "button", "dialog", "nobr", "h1",       "em",     "col",   "title",
-    "frameset", "input", "foreignObject"};
-constexpr std::array<std::string_view, 9> kAttributes{
-    "", "", "", " style=\"display:none\"", " hidden", " open", " style=\"visibility:hidden\"",
-    " style=\"display:block\"", " style=\"display:table-cell\""};
-constexpr std::array<std::string_view, 6> kTexts{"word", " ", "\n", "two words", " \t x ", "&amp;y"};
-
-std::string tagSoup(oracle::Random& random, std::size_t pieces) {
-  std::string page;
-  for (std::size_t i = random.below(pieces + 1); i > 0; --i) {
-    const std::string_view name = kNames[random.below(kNames.size())];
-    switch (random.below(3)) {
-      case 0:
-        page.append("<").append(name).append(kAttributes[random.below(kAttributes.size())]).append(">");
-        break;
-      case 1: page.append("</").append(name).append(">"); break;
-      default: page.append(kTexts[random.below(kTexts.size())]); break;
-    }
-  }
-  return page;
-}
 
 // The streamed reading's text, or the whole reading's where it gives up.
 std::string streamed(std::string_view page, int& movedPages) {
@@ -59,7 +30,7 @@ TEST(VisibleReadings, StreamedTextIsTheWholeTreesText) {
   int moved = 0;
   constexpr int kPages = 20000;
   for (int i = 0; i < kPages; ++i) {
-    const std::string page = tagSoup(random, 60);
+    const std::string page = oracle::randomTagSoup(random, 60);
     const std::string whole = visible::renderedText(page, Reading::whole);
     ASSERT_EQ(streamed(page, moved), whole) << oracle::escaped(page);
   }
