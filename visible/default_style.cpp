@@ -12,123 +12,114 @@ namespace visible {
 namespace {
 
 struct DisplayRow {
-  std::string_view name;
+  Name name;
   Display display;
 };
 
 // The HTML elements whose display the default style sheet sets to other
-// than inline, sorted by name.
+// than inline.
 constexpr std::array<DisplayRow, 80> kDisplays{{
-    {"address", Display::block},
-    {"area", Display::none},
-    {"article", Display::block},
-    {"aside", Display::block},
-    {"audio", Display::none},  // shown only with controls
-    {"base", Display::none},
-    {"basefont", Display::none},
-    {"blockquote", Display::block},
-    {"body", Display::block},
-    {"button", Display::atomic},
-    {"canvas", Display::atomic},
-    {"caption", Display::tableCaption},
-    {"center", Display::block},
-    {"col", Display::tableOther},
-    {"colgroup", Display::tableOther},
-    {"datalist", Display::none},
-    {"dd", Display::block},
-    {"details", Display::block},
-    {"dialog", Display::block},
-    {"dir", Display::block},
-    {"div", Display::block},
-    {"dl", Display::block},
-    {"dt", Display::block},
-    {"embed", Display::atomic},
-    {"fieldset", Display::block},
-    {"figcaption", Display::block},
-    {"figure", Display::block},
-    {"footer", Display::block},
-    {"form", Display::block},
-    {"frame", Display::block},
-    {"frameset", Display::block},
-    {"h1", Display::block},
-    {"h2", Display::block},
-    {"h3", Display::block},
-    {"h4", Display::block},
-    {"h5", Display::block},
-    {"h6", Display::block},
-    {"head", Display::none},
-    {"header", Display::block},
-    {"hgroup", Display::block},
-    {"hr", Display::block},
-    {"html", Display::block},
-    {"iframe", Display::atomic},
-    {"img", Display::atomic},
-    {"input", Display::atomic},
-    {"legend", Display::block},
-    {"li", Display::block},
-    {"link", Display::none},
-    {"listing", Display::block},
-    {"main", Display::block},
-    {"marquee", Display::atomic},
-    {"menu", Display::block},
-    {"meta", Display::none},
-    {"meter", Display::atomic},
-    {"nav", Display::block},
-    {"noembed", Display::none},
-    {"noframes", Display::none},
-    {"object", Display::atomic},
-    {"ol", Display::block},
-    {"optgroup", Display::block},
-    {"option", Display::block},
-    {"p", Display::block},
-    {"param", Display::none},
-    {"plaintext", Display::block},
-    {"pre", Display::block},
-    {"progress", Display::atomic},
-    {"rp", Display::none},
-    {"script", Display::none},
-    {"search", Display::block},
-    {"section", Display::block},
-    {"select", Display::atomic},
-    {"style", Display::none},
-    {"summary", Display::block},
-    {"table", Display::block},
-    {"tbody", Display::tableOther},
-    {"td", Display::tableCell},
-    {"template", Display::none},
-    {"textarea", Display::atomic},
-    {"tfoot", Display::tableOther},
-    {"th", Display::tableCell},
+    {Name::address, Display::block},
+    {Name::area, Display::none},
+    {Name::article, Display::block},
+    {Name::aside, Display::block},
+    {Name::audio, Display::none},  // shown only with controls
+    {Name::base, Display::none},
+    {Name::basefont, Display::none},
+    {Name::blockquote, Display::block},
+    {Name::body, Display::block},
+    {Name::button, Display::atomic},
+    {Name::canvas, Display::atomic},
+    {Name::caption, Display::tableCaption},
+    {Name::center, Display::block},
+    {Name::col, Display::tableOther},
+    {Name::colgroup, Display::tableOther},
+    {Name::datalist, Display::none},
+    {Name::dd, Display::block},
+    {Name::details, Display::block},
+    {Name::dialog, Display::block},
+    {Name::dir, Display::block},
+    {Name::div, Display::block},
+    {Name::dl, Display::block},
+    {Name::dt, Display::block},
+    {Name::embed, Display::atomic},
+    {Name::fieldset, Display::block},
+    {Name::figcaption, Display::block},
+    {Name::figure, Display::block},
+    {Name::footer, Display::block},
+    {Name::form, Display::block},
+    {Name::frame, Display::block},
+    {Name::frameset, Display::block},
+    {Name::h1, Display::block},
+    {Name::h2, Display::block},
+    {Name::h3, Display::block},
+    {Name::h4, Display::block},
+    {Name::h5, Display::block},
+    {Name::h6, Display::block},
+    {Name::head, Display::none},
+    {Name::header, Display::block},
+    {Name::hgroup, Display::block},
+    {Name::hr, Display::block},
+    {Name::html, Display::block},
+    {Name::iframe, Display::atomic},
+    {Name::img, Display::atomic},
+    {Name::input, Display::atomic},
+    {Name::legend, Display::block},
+    {Name::li, Display::block},
+    {Name::link, Display::none},
+    {Name::listing, Display::block},
+    {Name::main, Display::block},
+    {Name::marquee, Display::atomic},
+    {Name::menu, Display::block},
+    {Name::meta, Display::none},
+    {Name::meter, Display::atomic},
+    {Name::nav, Display::block},
+    {Name::noembed, Display::none},
+    {Name::noframes, Display::none},
+    {Name::object, Display::atomic},
+    {Name::ol, Display::block},
+    {Name::optgroup, Display::block},
+    {Name::option, Display::block},
+    {Name::p, Display::block},
+    {Name::param, Display::none},
+    {Name::plaintext, Display::block},
+    {Name::pre, Display::block},
+    {Name::progress, Display::atomic},
+    {Name::rp, Display::none},
+    {Name::script, Display::none},
+    {Name::search, Display::block},
+    {Name::section, Display::block},
+    {Name::select, Display::atomic},
+    {Name::style, Display::none},
+    {Name::summary, Display::block},
+    {Name::table, Display::block},
+    {Name::tbody, Display::tableOther},
+    {Name::td, Display::tableCell},
+    {Name::template_, Display::none},
+    {Name::textarea, Display::atomic},
+    {Name::tfoot, Display::tableOther},
+    {Name::th, Display::tableCell},
 }};
 
 // Sorted on: thead, title, tr, ul, video, xmp follow in a second table so
 // that the first keeps to one screen.
 constexpr std::array<DisplayRow, 6> kMoreDisplays{{
-    {"thead", Display::tableOther},
-    {"title", Display::none},
-    {"tr", Display::tableRow},
-    {"ul", Display::block},
-    {"video", Display::atomic},
-    {"xmp", Display::block},
+    {Name::thead, Display::tableOther},
+    {Name::title, Display::none},
+    {Name::tr, Display::tableRow},
+    {Name::ul, Display::block},
+    {Name::video, Display::atomic},
+    {Name::xmp, Display::block},
 }};
 
-template <std::size_t N>
-constexpr bool sortedByName(const std::array<DisplayRow, N>& rows) {
-  for (std::size_t i = 1; i < N; ++i) {
-    if (!(rows[i - 1].name < rows[i].name)) return false;
-  }
-  return true;
-}
-static_assert(sortedByName(kDisplays) && sortedByName(kMoreDisplays) &&
-              kDisplays.back().name < kMoreDisplays.front().name);
-
-template <std::size_t N>
-std::optional<Display> find(const std::array<DisplayRow, N>& rows, std::string_view name) {
-  const auto at = std::lower_bound(rows.begin(), rows.end(), name,
-                                   [](const DisplayRow& row, std::string_view key) { return row.name < key; });
-  if (at == rows.end() || at->name != name) return std::nullopt;
-  return at->display;
-}
+// The display of each listed name, looked up by its number.
+constexpr std::array<Display, kNameCount + 1> kDisplayOf = [] {
+  std::array<Display, kNameCount + 1> displays{};
+  displays.fill(Display::inlineText);
+  for (const DisplayRow& row : kDisplays) displays[static_cast<std::size_t>(row.name)] = row.display;
+  for (const DisplayRow& row : kMoreDisplays) displays[static_cast<std::size_t>(row.name)] = row.display;
+  return displays;
+}();
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && isSpaceCharacter(text.front())) text.remove_prefix(1);
@@ -160,26 +151,24 @@ std::optional<Display> displayNamed(std::string_view value) {
 
 Display defaultDisplay(const Node& element) {
   if (element.ns == Namespace::svg) {
-    return element.name == "svg" ? Display::atomic
-                                 : (element.name == "title" || element.name == "desc" ? Display::none
-                                                                                      : Display::inlineText);
+    return element.id == Name::svg ? Display::atomic
+                                   : (element.id == Name::title || element.id == Name::desc ? Display::none
+                                                                                           : Display::inlineText);
   }
   if (element.ns == Namespace::mathml) {
     // Inside math, every element is laid out as a block of its own; tables
     // as tables.
-    if (element.name == "annotation" || element.name == "annotation-xml") return Display::none;
-    if (element.name == "math") return Display::atomic;
-    if (element.name == "mtr" || element.name == "mlabeledtr") return Display::tableRow;
-    if (element.name == "mtd") return Display::tableCell;
+    if (element.id == Name::annotation || element.id == Name::annotation_xml) return Display::none;
+    if (element.id == Name::math) return Display::atomic;
+    if (element.id == Name::mtr || element.id == Name::mlabeledtr) return Display::tableRow;
+    if (element.id == Name::mtd) return Display::tableCell;
     return Display::block;
   }
   // Chromium's marquee keeps its display whatever hidden says.
-  if ((element.shown.hiddenAttribute && element.name != "marquee") || element.shown.hiddenInput) return Display::none;
-  if (element.name == "dialog" && !element.shown.open) return Display::none;
-  if (element.name == "audio") return element.shown.open ? Display::atomic : Display::none;
-  if (const std::optional<Display> display = find(kDisplays, element.name)) return *display;
-  if (const std::optional<Display> display = find(kMoreDisplays, element.name)) return *display;
-  return Display::inlineText;
+  if ((element.shown.hiddenAttribute && element.id != Name::marquee) || element.shown.hiddenInput) return Display::none;
+  if (element.id == Name::dialog && !element.shown.open) return Display::none;
+  if (element.id == Name::audio) return element.shown.open ? Display::atomic : Display::none;
+  return kDisplayOf[static_cast<std::size_t>(element.id)];
 }
 
 Display displayOf(const Node& element) {
@@ -195,7 +184,7 @@ bool isPlainInline(const Node& element) {
 }
 
 bool keepsWhiteSpace(const Node& element) {
-  return element.ns == Namespace::html && isOneOf(element.name, {"pre", "listing", "plaintext", "xmp"});
+  return element.ns == Namespace::html && isOneOf(element.id, {Name::pre, Name::listing, Name::plaintext, Name::xmp});
 }
 
 InlineStyle parseStyleAttribute(std::string_view style) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "visible/element_names.hpp"
+
 namespace visible {
 
 using NodeId = std::uint32_t;
@@ -37,6 +39,7 @@ struct Node {
   NodeId previousSibling = kNoNode;
   NodeId nextSibling = kNoNode;
   std::string name;  // an element's local name; a text node's data
+  Name id = Name::other;  // an element's name as a number
   Shown shown;
   // HTML integration point among MathML's annotation-xml elements.
   bool htmlAnnotation = false;
@@ -79,6 +82,7 @@ class Document {
     Node copy;
     copy.ns = nodes_[element].ns;
     copy.name = nodes_[element].name;
+    copy.id = nodes_[element].id;
     copy.shown = nodes_[element].shown;
     copy.htmlAnnotation = nodes_[element].htmlAnnotation;
     return create(std::move(copy));
@@ -101,9 +105,9 @@ class Document {
   void detach(NodeId node);
 
   // Whether the node is an HTML element of that name.
-  bool isHtml(NodeId id, std::string_view name) const {
+  bool isHtml(NodeId id, Name name) const {
     const Node& n = nodes_[id];
-    return n.kind == NodeKind::element && n.ns == Namespace::html && n.name == name;
+    return n.kind == NodeKind::element && n.ns == Namespace::html && n.id == name;
   }
 
   std::size_t size() const { return nodes_.size(); }

@@ -7,49 +7,50 @@ namespace visible {
 
 namespace {
 
-// Sorted lists, searched by bisection.
+// Sorted lists (names are numbered in the order of their text), searched
+// by bisection.
 template <std::size_t N>
-bool listed(const std::array<std::string_view, N>& list, std::string_view name) {
+bool listed(const std::array<Name, N>& list, Name name) {
   return std::binary_search(list.begin(), list.end(), name);
 }
 
-constexpr std::array<std::string_view, 83> kSpecialHtml{
-    "address", "applet", "area", "article", "aside", "base", "basefont", "bgsound", "blockquote", "body",
-    "br", "button", "caption", "center", "col", "colgroup", "dd", "details", "dir", "div",
-    "dl", "dt", "embed", "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset",
-    "h1", "h2", "h3", "h4", "h5", "h6", "head", "header", "hgroup", "hr",
-    "html", "iframe", "img", "input", "keygen", "li", "link", "listing", "main", "marquee",
-    "menu", "meta", "nav", "noembed", "noframes", "noscript", "object", "ol", "p", "param",
-    "plaintext", "pre", "script", "search", "section", "select", "source", "style", "summary", "table",
-    "tbody", "td", "template", "textarea", "tfoot", "th", "thead", "title", "tr", "track",
-    "ul", "wbr", "xmp",
+constexpr std::array<Name, 83> kSpecialHtml{
+    Name::address, Name::applet, Name::area, Name::article, Name::aside, Name::base, Name::basefont, Name::bgsound, Name::blockquote, Name::body,
+    Name::br, Name::button, Name::caption, Name::center, Name::col, Name::colgroup, Name::dd, Name::details, Name::dir, Name::div,
+    Name::dl, Name::dt, Name::embed, Name::fieldset, Name::figcaption, Name::figure, Name::footer, Name::form, Name::frame, Name::frameset,
+    Name::h1, Name::h2, Name::h3, Name::h4, Name::h5, Name::h6, Name::head, Name::header, Name::hgroup, Name::hr,
+    Name::html, Name::iframe, Name::img, Name::input, Name::keygen, Name::li, Name::link, Name::listing, Name::main, Name::marquee,
+    Name::menu, Name::meta, Name::nav, Name::noembed, Name::noframes, Name::noscript, Name::object, Name::ol, Name::p, Name::param,
+    Name::plaintext, Name::pre, Name::script, Name::search, Name::section, Name::select, Name::source, Name::style, Name::summary, Name::table,
+    Name::tbody, Name::td, Name::template_, Name::textarea, Name::tfoot, Name::th, Name::thead, Name::title, Name::tr, Name::track,
+    Name::ul, Name::wbr, Name::xmp,
 };
 
-constexpr std::array<std::string_view, 14> kFormatting{
-    "a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u",
+constexpr std::array<Name, 14> kFormatting{
+    Name::a, Name::b, Name::big, Name::code, Name::em, Name::font, Name::i, Name::nobr, Name::s, Name::small, Name::strike, Name::strong, Name::tt, Name::u,
 };
 
-constexpr std::array<std::string_view, 9> kScopeBoundaryHtml{
-    "applet", "caption", "html", "marquee", "object", "table", "td", "template", "th",
+constexpr std::array<Name, 9> kScopeBoundaryHtml{
+    Name::applet, Name::caption, Name::html, Name::marquee, Name::object, Name::table, Name::td, Name::template_, Name::th,
 };
 
-constexpr std::array<std::string_view, 10> kImpliedEndTag{
-    "dd", "dt", "li", "optgroup", "option", "p", "rb", "rp", "rt", "rtc",
+constexpr std::array<Name, 10> kImpliedEndTag{
+    Name::dd, Name::dt, Name::li, Name::optgroup, Name::option, Name::p, Name::rb, Name::rp, Name::rt, Name::rtc,
 };
 
-constexpr std::array<std::string_view, 18> kImpliedEndTagThoroughly{
-    "caption", "colgroup", "dd", "dt", "li", "optgroup", "option", "p", "rb",
-    "rp", "rt", "rtc", "tbody", "td", "tfoot", "th", "thead", "tr",
+constexpr std::array<Name, 18> kImpliedEndTagThoroughly{
+    Name::caption, Name::colgroup, Name::dd, Name::dt, Name::li, Name::optgroup, Name::option, Name::p, Name::rb,
+    Name::rp, Name::rt, Name::rtc, Name::tbody, Name::td, Name::tfoot, Name::th, Name::thead, Name::tr,
 };
 
-constexpr std::array<std::string_view, 5> kMathmlText{"mi", "mn", "mo", "ms", "mtext"};
+constexpr std::array<Name, 5> kMathmlText{Name::mi, Name::mn, Name::mo, Name::ms, Name::mtext};
 
-constexpr std::array<std::string_view, 44> kBreakout{
-    "b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt",
-    "em", "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i",
-    "img", "li", "listing", "menu", "meta", "nobr", "ol", "p", "pre", "ruby",
-    "s", "small", "span", "strike", "strong", "sub", "sup", "table", "tt", "u",
-    "ul", "var",
+constexpr std::array<Name, 44> kBreakout{
+    Name::b, Name::big, Name::blockquote, Name::body, Name::br, Name::center, Name::code, Name::dd, Name::div, Name::dl, Name::dt,
+    Name::em, Name::embed, Name::h1, Name::h2, Name::h3, Name::h4, Name::h5, Name::h6, Name::head, Name::hr, Name::i,
+    Name::img, Name::li, Name::listing, Name::menu, Name::meta, Name::nobr, Name::ol, Name::p, Name::pre, Name::ruby,
+    Name::s, Name::small, Name::span, Name::strike, Name::strong, Name::sub, Name::sup, Name::table, Name::tt, Name::u,
+    Name::ul, Name::var,
 };
 
 static_assert(std::is_sorted(kSpecialHtml.begin(), kSpecialHtml.end()));
@@ -133,34 +134,38 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+bool isOneOf(Name name, std::initializer_list<Name> names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 // The MathML and SVG elements that are special and bound every scope.
 bool isForeignBoundary(const Node& element) {
-  if (element.ns == Namespace::mathml) return listed(kMathmlText, element.name) || element.name == "annotation-xml";
-  return element.ns == Namespace::svg && isOneOf(element.name, {"desc", "foreignobject", "title"});
+  if (element.ns == Namespace::mathml) return listed(kMathmlText, element.id) || element.id == Name::annotation_xml;
+  return element.ns == Namespace::svg && isOneOf(element.id, {Name::desc, Name::foreignobject, Name::title});
 }
 
 bool isSpecial(const Node& element) {
-  return element.ns == Namespace::html ? listed(kSpecialHtml, element.name) : isForeignBoundary(element);
+  return element.ns == Namespace::html ? listed(kSpecialHtml, element.id) : isForeignBoundary(element);
 }
 
-bool isFormatting(std::string_view name) { return listed(kFormatting, name); }
+bool isFormatting(Name name) { return listed(kFormatting, name); }
 
 bool isScopeBoundary(const Node& element) {
-  return element.ns == Namespace::html ? listed(kScopeBoundaryHtml, element.name) : isForeignBoundary(element);
+  return element.ns == Namespace::html ? listed(kScopeBoundaryHtml, element.id) : isForeignBoundary(element);
 }
 
-bool hasImpliedEndTag(std::string_view name) { return listed(kImpliedEndTag, name); }
+bool hasImpliedEndTag(Name name) { return listed(kImpliedEndTag, name); }
 
-bool hasImpliedEndTagThoroughly(std::string_view name) { return listed(kImpliedEndTagThoroughly, name); }
+bool hasImpliedEndTagThoroughly(Name name) { return listed(kImpliedEndTagThoroughly, name); }
 
-bool isMathmlTextIntegrationPoint(std::string_view name) { return listed(kMathmlText, name); }
+bool isMathmlTextIntegrationPoint(Name name) { return listed(kMathmlText, name); }
 
 bool isHtmlIntegrationPoint(const Node& element) {
   if (element.ns == Namespace::mathml) return element.htmlAnnotation;
   return element.ns == Namespace::svg && isForeignBoundary(element);
 }
 
-bool breaksOutOfForeignContent(std::string_view name) { return listed(kBreakout, name); }
+bool breaksOutOfForeignContent(Name name) { return listed(kBreakout, name); }
 
 bool quirksIdentifiers(const std::optional<std::string>& publicIdentifier,
                        const std::optional<std::string>& systemIdentifier) {

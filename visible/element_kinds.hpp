@@ -15,24 +15,24 @@ namespace visible {
 bool isSpecial(const Node& element);
 
 // a, b, big, code, em, font, i, nobr, s, small, strike, strong, tt, u.
-bool isFormatting(std::string_view name);
+bool isFormatting(Name name);
 
 // The elements that bound every scope (the "has an element in scope" list).
 bool isScopeBoundary(const Node& element);
 
 // Those that generate implied end tags pops (dd, dt, li, optgroup, option,
 // p, rb, rp, rt, rtc), and thoroughly (the table parts too).
-bool hasImpliedEndTag(std::string_view name);
-bool hasImpliedEndTagThoroughly(std::string_view name);
+bool hasImpliedEndTag(Name name);
+bool hasImpliedEndTagThoroughly(Name name);
 
 // MathML mi, mo, mn, ms, mtext.
-bool isMathmlTextIntegrationPoint(std::string_view name);
+bool isMathmlTextIntegrationPoint(Name name);
 
 // annotation-xml with an HTML encoding, SVG foreignObject, desc and title.
 bool isHtmlIntegrationPoint(const Node& element);
 
 // The start tags that break out of foreign content.
-bool breaksOutOfForeignContent(std::string_view name);
+bool breaksOutOfForeignContent(Name name);
 
 // Whether a DOCTYPE's public and system identifiers put the document in
 // quirks mode (limited quirks mode is no quirks mode here).
@@ -42,5 +42,6 @@ bool quirksIdentifiers(const std::optional<std::string>& publicIdentifier,
 std::string asciiLowered(std::string_view text);
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names);
+bool isOneOf(Name name, std::initializer_list<Name> names);
 
 }  // namespace visible

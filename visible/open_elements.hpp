@@ -4,9 +4,8 @@
 // a page of a million unclosed elements grows.
 #pragma once
 
-#include <string>
+#include <array>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "visible/document.hpp"
@@ -57,36 +56,21 @@ class OpenElements {
 
   bool holds(NodeId node) const { return node < onStack_.size() && onStack_[node]; }
 
-  // How many HTML elements of that name are on the stack.
-  int countOf(std::string_view name) const {
-    const auto found = counts_.find(name);
-    return found == counts_.end() ? 0 : found->second;
-  }
+  // How many HTML elements of that (listed) name are on the stack.
+  int countOf(Name name) const { return counts_[static_cast<std::size_t>(name)]; }
 
  private:
   void count(NodeId node, int change) {
     if (node >= onStack_.size()) onStack_.resize(static_cast<std::size_t>(node) + 1, false);
     onStack_[node] = change > 0;
     const Node& n = doc_[node];
-    if (n.ns != Namespace::html) return;
-    const auto found = counts_.find(std::string_view(n.name));
-    if (found != counts_.end()) {
-      found->second += change;
-    } else {
-      counts_.emplace(n.name, change);
-    }
+    if (n.ns == Namespace::html) counts_[static_cast<std::size_t>(n.id)] += change;
   }
-
-  // Names are looked up as they stand, with no string made for the look-up.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-  };
 
   const Document& doc_;
   std::vector<NodeId> stack_;
   std::vector<bool> onStack_;
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> counts_;
+  std::array<int, kNameCount + 1> counts_{};
 };
 
 }  // namespace visible

@@ -127,9 +127,9 @@ bool laterRow(const Document& doc, NodeId row) {
 // The first summary child of a closed details element; kNoNode for others.
 NodeId shownSummary(const Document& doc, NodeId element) {
   const Node& n = doc[element];
-  if (!doc.isHtml(element, "details") || n.shown.open) return kNoNode;
+  if (!doc.isHtml(element, Name::details) || n.shown.open) return kNoNode;
   for (NodeId c = n.firstChild; c != kNoNode; c = doc[c].nextSibling) {
-    if (doc.isHtml(c, "summary")) return c;
+    if (doc.isHtml(c, Name::summary)) return c;
   }
   return kNoNode;
 }
@@ -138,9 +138,8 @@ NodeId shownSummary(const Document& doc, NodeId element) {
 // controls that show no text of their own.
 bool contentHidden(const Node& element) {
   if (element.ns != Namespace::html) return false;
-  static constexpr std::string_view kNoContent[] = {"embed", "iframe", "img", "input", "meter", "progress",
-                                                    "template", "textarea", "video"};
-  return std::find(std::begin(kNoContent), std::end(kNoContent), element.name) != std::end(kNoContent);
+  return isOneOf(element.id, {Name::embed, Name::iframe, Name::img, Name::input, Name::meter, Name::progress,
+                              Name::template_, Name::textarea, Name::video});
 }
 
 // Open elements the walk does not go into: a table's stray content is put
@@ -148,15 +147,15 @@ bool contentHidden(const Node& element) {
 bool waitsForClose(const Document& doc, NodeId element, Display display) {
   if (isTableBox(display) || display == Display::tableCaption) return true;
   const Node& n = doc[element];
-  return n.ns == Namespace::html && isOneOf(n.name, {"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption",
-                                                     "colgroup", "details"});
+  return n.ns == Namespace::html && isOneOf(n.id, {Name::table, Name::tbody, Name::thead, Name::tfoot, Name::tr, Name::td, Name::th, Name::caption,
+                                                     Name::colgroup, Name::details});
 }
 
 NodeId bodyOf(const Document& doc) {
   for (NodeId html = doc[Document::kRoot].firstChild; html != kNoNode; html = doc[html].nextSibling) {
-    if (!doc.isHtml(html, "html")) continue;
+    if (!doc.isHtml(html, Name::html)) continue;
     for (NodeId c = doc[html].firstChild; c != kNoNode; c = doc[c].nextSibling) {
-      if (doc.isHtml(c, "body") || doc.isHtml(c, "frameset")) return c;
+      if (doc.isHtml(c, Name::body) || doc.isHtml(c, Name::frameset)) return c;
     }
   }
   return kNoNode;
@@ -176,7 +175,7 @@ std::string descendantText(const Document& doc, NodeId element) {
     const NodeId node = stack.back();
     stack.pop_back();
     if (doc[node].kind == NodeKind::text) text += doc[node].name;
-    if (doc.isHtml(node, "template")) continue;
+    if (doc.isHtml(node, Name::template_)) continue;
     std::vector<NodeId> children;
     for (NodeId c = doc[node].firstChild; c != kNoNode; c = doc[c].nextSibling) children.push_back(c);
     stack.insert(stack.end(), children.rbegin(), children.rend());
@@ -191,13 +190,13 @@ std::string descendantText(const Document& doc, NodeId element) {
 bool childShown(const Document& doc, NodeId parentId, NodeId summary, NodeId child) {
   const Node& parent = doc[parentId];
   if (parent.ns != Namespace::html || parent.kind != NodeKind::element) return true;
-  if (parent.name == "select") return doc.isHtml(child, "option") || doc.isHtml(child, "optgroup");
+  if (parent.id == Name::select) return doc.isHtml(child, Name::option) || doc.isHtml(child, Name::optgroup);
   // An option group shows only its options inside a select; elsewhere it is
   // a block like any other.
-  if (parent.name == "optgroup" && parent.parent != kNoNode && doc.isHtml(parent.parent, "select")) {
-    return doc.isHtml(child, "option");
+  if (parent.id == Name::optgroup && parent.parent != kNoNode && doc.isHtml(parent.parent, Name::select)) {
+    return doc.isHtml(child, Name::option);
   }
-  if (parent.name == "details" && !parent.shown.open) return child == summary;
+  if (parent.id == Name::details && !parent.shown.open) return child == summary;
   return true;
 }
 
@@ -272,7 +271,7 @@ void RenderedText::advance() {
       consume(child);
       continue;
     }
-    if (doc_.isHtml(child, "br")) {
+    if (doc_.isHtml(child, Name::br)) {
       if (frame.visible) items_.separator('\n');
       consume(child);
       continue;
@@ -292,13 +291,13 @@ void RenderedText::enter(NodeId element) {
   const Frame& frame = stack_.back();
   const Display display = displayOf(node);
   const bool visible = visibility(node, frame.visible);
-  const bool paragraph = doc_.isHtml(element, "p");
+  const bool paragraph = doc_.isHtml(element, Name::p);
   if (visible && paragraph) items_.requireLineBreaks(2);
   if (visible && isBlockLevel(display)) items_.requireLineBreaks(1);
   if (display == Display::atomic) items_.enterAtomic();
   if (display == Display::tableCell) items_.lineEdge();
   const bool svgText =
-      frame.svgText || (node.ns == Namespace::svg && (node.name == "text" || node.name == "foreignobject"));
+      frame.svgText || (node.ns == Namespace::svg && (node.id == Name::text || node.id == Name::foreignobject));
   stack_.push_back(Frame{element, static_cast<std::uint8_t>(display), visible, frame.preserve || keepsWhiteSpace(node),
                          !contentHidden(node), svgText, paragraph, shownSummary(doc_, element)});
 }
@@ -328,7 +327,7 @@ void RenderedText::leave() {
 void RenderedText::text(const Frame& frame, NodeId node) {
   const Node& parent = doc_[frame.node];
   const bool inSvg = parent.ns == Namespace::svg;
-  const bool mathmlOutsideTokens = parent.ns == Namespace::mathml && !isMathmlTextIntegrationPoint(parent.name);
+  const bool mathmlOutsideTokens = parent.ns == Namespace::mathml && !isMathmlTextIntegrationPoint(parent.id);
   if (!frame.visible || (inSvg && !frame.svgText) || mathmlOutsideTokens) return;
   if (frame.preserve) {
     items_.preservedText(doc_[node].name);

@@ -13,6 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "visible/element_names.hpp"
+
 namespace visible {
 
 struct Attribute {
@@ -24,6 +26,7 @@ struct Attribute {
 // are kept as read but mean nothing.
 struct Tag {
   std::string name;  // lower-cased ASCII
+  Name id = Name::other;  // the name as a number, once the tree construction has looked it up
   std::vector<Attribute> attributes;
   bool selfClosing = false;
 

@@ -19,12 +19,14 @@ void TreeBuilder::characters(std::string_view text) {
 }
 
 void TreeBuilder::startTag(Tag& tag) {
+  tag.id = nameOf(tag.name);
   Token token{Kind::startTag, {}, &tag};
   dispatch(token);
   afterToken();
 }
 
 void TreeBuilder::endTag(Tag& tag) {
+  tag.id = nameOf(tag.name);
   Token token{Kind::endTag, {}, &tag};
   dispatch(token);
   afterToken();
@@ -94,12 +96,12 @@ void TreeBuilder::dispatch(Token& token) {
     return;
   }
   const Node& n = doc_[node];
-  const bool mathmlText = n.ns == Namespace::mathml && isMathmlTextIntegrationPoint(n.name);
+  const bool mathmlText = n.ns == Namespace::mathml && isMathmlTextIntegrationPoint(n.id);
   const bool htmlPoint = isHtmlIntegrationPoint(n);
   if (token.kind == Kind::startTag) {
-    const std::string& name = token.tag->name;
-    if (mathmlText && name != "mglyph" && name != "malignmark") return process(mode_, token);
-    if (n.ns == Namespace::mathml && n.name == "annotation-xml" && name == "svg") return process(mode_, token);
+    const Name name = token.tag->id;
+    if (mathmlText && name != Name::mglyph && name != Name::malignmark) return process(mode_, token);
+    if (n.ns == Namespace::mathml && n.id == Name::annotation_xml && name == Name::svg) return process(mode_, token);
     if (htmlPoint) return process(mode_, token);
   } else if (token.kind == Kind::characters) {
     if (mathmlText || htmlPoint) return process(mode_, token);
@@ -135,30 +137,30 @@ void TreeBuilder::process(Mode mode, Token& token) {
   }
 }
 
-bool TreeBuilder::inScope(std::string_view name, Scope scope) const { return inScope({name}, scope); }
+bool TreeBuilder::inScope(Name name, Scope scope) const { return inScope({name}, scope); }
 
-bool TreeBuilder::inScope(std::initializer_list<std::string_view> names, Scope scope) const {
-  if (std::none_of(names.begin(), names.end(), [&](std::string_view name) { return open_.countOf(name) > 0; })) {
+bool TreeBuilder::inScope(std::initializer_list<Name> names, Scope scope) const {
+  if (std::none_of(names.begin(), names.end(), [&](Name name) { return open_.countOf(name) > 0; })) {
     return false;
   }
   for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
     const Node& n = doc_[*it];
-    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.name) != names.end()) return true;
+    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.id) != names.end()) return true;
     switch (scope) {
       case Scope::normal:
         if (isScopeBoundary(n)) return false;
         break;
       case Scope::listItem:
-        if (isScopeBoundary(n) || (n.ns == Namespace::html && (n.name == "ol" || n.name == "ul"))) return false;
+        if (isScopeBoundary(n) || (n.ns == Namespace::html && (n.id == Name::ol || n.id == Name::ul))) return false;
         break;
       case Scope::button:
-        if (isScopeBoundary(n) || (n.ns == Namespace::html && n.name == "button")) return false;
+        if (isScopeBoundary(n) || (n.ns == Namespace::html && n.id == Name::button)) return false;
         break;
       case Scope::table:
-        if (n.ns == Namespace::html && (n.name == "html" || n.name == "table" || n.name == "template")) return false;
+        if (n.ns == Namespace::html && (n.id == Name::html || n.id == Name::table || n.id == Name::template_)) return false;
         break;
       case Scope::select:
-        if (!(n.ns == Namespace::html && (n.name == "optgroup" || n.name == "option"))) return false;
+        if (!(n.ns == Namespace::html && (n.id == Name::optgroup || n.id == Name::option))) return false;
         break;
     }
   }
@@ -167,16 +169,16 @@ bool TreeBuilder::inScope(std::initializer_list<std::string_view> names, Scope s
 
 bool TreeBuilder::onStack(NodeId node) const { return open_.holds(node); }
 
-bool TreeBuilder::onStack(std::string_view name) const { return open_.countOf(name) > 0; }
+bool TreeBuilder::onStack(Name name) const { return open_.countOf(name) > 0; }
 
-void TreeBuilder::popUntil(std::string_view name) { popUntil({name}); }
+void TreeBuilder::popUntil(Name name) { popUntil({name}); }
 
-void TreeBuilder::popUntil(std::initializer_list<std::string_view> names) {
+void TreeBuilder::popUntil(std::initializer_list<Name> names) {
   while (!open_.empty()) {
     const NodeId node = open_.back();
     open_.pop_back();
     const Node& n = doc_[node];
-    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.name) != names.end()) return;
+    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.id) != names.end()) return;
   }
 }
 
@@ -193,10 +195,10 @@ void TreeBuilder::removeFromStack(NodeId node) {
   if (it != open_.end()) open_.erase(it);
 }
 
-void TreeBuilder::generateImpliedEndTags(std::string_view except) {
+void TreeBuilder::generateImpliedEndTags(Name except) {
   while (!open_.empty()) {
     const Node& n = doc_[open_.back()];
-    if (n.ns != Namespace::html || n.name == except || !hasImpliedEndTag(n.name)) return;
+    if (n.ns != Namespace::html || n.id == except || !hasImpliedEndTag(n.id)) return;
     open_.pop_back();
   }
 }
@@ -204,20 +206,20 @@ void TreeBuilder::generateImpliedEndTags(std::string_view except) {
 void TreeBuilder::generateAllImpliedEndTagsThoroughly() {
   while (!open_.empty()) {
     const Node& n = doc_[open_.back()];
-    if (n.ns != Namespace::html || !hasImpliedEndTagThoroughly(n.name)) return;
+    if (n.ns != Namespace::html || !hasImpliedEndTagThoroughly(n.id)) return;
     open_.pop_back();
   }
 }
 
 void TreeBuilder::closePElement() {
-  generateImpliedEndTags("p");
-  popUntil("p");
+  generateImpliedEndTags(Name::p);
+  popUntil(Name::p);
 }
 
-void TreeBuilder::clearStackBackTo(std::initializer_list<std::string_view> names) {
+void TreeBuilder::clearStackBackTo(std::initializer_list<Name> names) {
   while (!open_.empty()) {
     const Node& n = doc_[open_.back()];
-    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.name) != names.end()) return;
+    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.id) != names.end()) return;
     open_.pop_back();
   }
 }
@@ -226,15 +228,15 @@ void TreeBuilder::resetInsertionMode() {
   for (std::size_t i = open_.size(); i-- > 0;) {
     const bool last = i == 0;
     const Node& n = doc_[open_[i]];
-    const std::string& name = n.name;
+    const Name name = n.id;
     if (n.ns != Namespace::html) {
       if (last) break;
       continue;
     }
-    if (name == "select") {
+    if (name == Name::select) {
       for (std::size_t j = i; j-- > 0;) {
-        if (doc_.isHtml(open_[j], "template")) break;
-        if (doc_.isHtml(open_[j], "table")) {
+        if (doc_.isHtml(open_[j], Name::template_)) break;
+        if (doc_.isHtml(open_[j], Name::table)) {
           mode_ = Mode::inSelectInTable;
           return;
         }
@@ -242,20 +244,20 @@ void TreeBuilder::resetInsertionMode() {
       mode_ = Mode::inSelect;
       return;
     }
-    if ((name == "td" || name == "th") && !last) {
+    if ((name == Name::td || name == Name::th) && !last) {
       mode_ = Mode::inCell;
       return;
     }
-    if (name == "tr") { mode_ = Mode::inRow; return; }
-    if (name == "tbody" || name == "thead" || name == "tfoot") { mode_ = Mode::inTableBody; return; }
-    if (name == "caption") { mode_ = Mode::inCaption; return; }
-    if (name == "colgroup") { mode_ = Mode::inColumnGroup; return; }
-    if (name == "table") { mode_ = Mode::inTable; return; }
-    if (name == "template") { mode_ = templateModes_.back(); return; }
-    if (name == "head" && !last) { mode_ = Mode::inHead; return; }
-    if (name == "body") { mode_ = Mode::inBody; return; }
-    if (name == "frameset") { mode_ = Mode::inFrameset; return; }
-    if (name == "html") {
+    if (name == Name::tr) { mode_ = Mode::inRow; return; }
+    if (name == Name::tbody || name == Name::thead || name == Name::tfoot) { mode_ = Mode::inTableBody; return; }
+    if (name == Name::caption) { mode_ = Mode::inCaption; return; }
+    if (name == Name::colgroup) { mode_ = Mode::inColumnGroup; return; }
+    if (name == Name::table) { mode_ = Mode::inTable; return; }
+    if (name == Name::template_) { mode_ = templateModes_.back(); return; }
+    if (name == Name::head && !last) { mode_ = Mode::inHead; return; }
+    if (name == Name::body) { mode_ = Mode::inBody; return; }
+    if (name == Name::frameset) { mode_ = Mode::inFrameset; return; }
+    if (name == Name::html) {
       mode_ = head_ == kNoNode ? Mode::beforeHead : Mode::afterHead;
       return;
     }
@@ -320,12 +322,12 @@ TreeBuilder::Place TreeBuilder::appropriatePlace(NodeId target) const {
   if (target == kNoNode) target = current();
   const Node& t = doc_[target];
   if (fosterParenting_ && t.ns == Namespace::html &&
-      (t.name == "table" || t.name == "tbody" || t.name == "tfoot" || t.name == "thead" || t.name == "tr")) {
+      (t.id == Name::table || t.id == Name::tbody || t.id == Name::tfoot || t.id == Name::thead || t.id == Name::tr)) {
     std::size_t lastTemplate = open_.size();
     std::size_t lastTable = open_.size();
     for (std::size_t i = open_.size(); i-- > 0;) {
-      if (lastTemplate == open_.size() && doc_.isHtml(open_[i], "template")) lastTemplate = i;
-      if (lastTable == open_.size() && doc_.isHtml(open_[i], "table")) lastTable = i;
+      if (lastTemplate == open_.size() && doc_.isHtml(open_[i], Name::template_)) lastTemplate = i;
+      if (lastTable == open_.size() && doc_.isHtml(open_[i], Name::table)) lastTable = i;
     }
     if (lastTemplate != open_.size() && (lastTable == open_.size() || lastTemplate > lastTable)) {
       return {open_[lastTemplate]};
@@ -343,11 +345,12 @@ NodeId TreeBuilder::createElement(const Tag& tag, Namespace ns) {
   node.kind = NodeKind::element;
   node.ns = ns;
   node.name = tag.name;
+  node.id = tag.id;
   if (ns == Namespace::html) {
     node.shown.hiddenAttribute = tag.attribute("hidden") != nullptr;
     // open (details, dialog), or for audio the controls that make it shown.
-    node.shown.open = tag.attribute(tag.name == "audio" ? "controls" : "open") != nullptr;
-    if (tag.name == "input") {
+    node.shown.open = tag.attribute(tag.id == Name::audio ? "controls" : "open") != nullptr;
+    if (tag.id == Name::input) {
       const std::string* type = tag.attribute("type");
       node.shown.hiddenInput = type != nullptr && asciiLowered(*type) == "hidden";
     }
@@ -358,7 +361,7 @@ NodeId TreeBuilder::createElement(const Tag& tag, Namespace ns) {
     if (declared.visible) node.shown.visible = *declared.visible ? 1 : 0;
     node.shown.blockified = declared.blockified;
   }
-  if (ns == Namespace::mathml && tag.name == "annotation-xml") {
+  if (ns == Namespace::mathml && tag.id == Name::annotation_xml) {
     const std::string* encoding = tag.attribute("encoding");
     node.htmlAnnotation =
         encoding != nullptr && (asciiLowered(*encoding) == "text/html" || asciiLowered(*encoding) == "application/xhtml+xml");
@@ -393,9 +396,10 @@ NodeId TreeBuilder::insertElement(const Tag& tag, Namespace ns) {
   return element;
 }
 
-NodeId TreeBuilder::insertElement(std::string_view name) {
+NodeId TreeBuilder::insertElement(Name name) {
   Tag tag;
-  tag.name = name;
+  tag.name = textOf(name);
+  tag.id = name;
   return insertElement(tag);
 }
 
@@ -431,7 +435,7 @@ void TreeBuilder::genericText(Tag& tag, ContentState state) {
 
 void TreeBuilder::closeCell() {
   generateImpliedEndTags();
-  popUntil({"td", "th"});
+  popUntil({Name::td, Name::th});
   clearFormattingToMarker();
   mode_ = Mode::inRow;
 }

@@ -82,7 +82,7 @@ class TreeBuilder final : public TokenSink {
   // change how it is shown.
   void checkMove(std::size_t formattingAt, std::size_t furthestAt) const;
   // A start or end tag's name; empty for any other token.
-  static std::string tagName(const Token& token) { return token.tag != nullptr ? token.tag->name : std::string(); }
+  static Name tagName(const Token& token) { return token.tag != nullptr ? token.tag->id : Name::other; }
   void process(Mode mode, Token& token);
   void inForeign(Token& token);
   void breakOutOfForeignContent(Token& token);
@@ -113,25 +113,26 @@ class TreeBuilder final : public TokenSink {
   void afterAfterFrameset(Token& token);
 
   // The in body rules for an end tag of another name ("any other end tag").
-  void anyOtherEndTag(std::string_view name);
-  bool adoptionAgency(std::string_view name);
+  void anyOtherEndTag(const Tag& tag);
+  bool adoptionAgency(Name name);
 
   // The stack of open elements and the list of active formatting elements.
   NodeId current() const { return open_.empty() ? kNoNode : open_.back(); }
   NodeId adjustedCurrent() const { return current(); }
-  bool currentIs(std::string_view name) const { return current() != kNoNode && doc_.isHtml(current(), name); }
-  bool inScope(std::string_view name, Scope scope = Scope::normal) const;
-  bool inScope(std::initializer_list<std::string_view> names, Scope scope = Scope::normal) const;
+  bool currentIs(Name name) const { return current() != kNoNode && doc_.isHtml(current(), name); }
+  bool inScope(Name name, Scope scope = Scope::normal) const;
+  bool inScope(std::initializer_list<Name> names, Scope scope = Scope::normal) const;
   bool onStack(NodeId node) const;
-  bool onStack(std::string_view name) const;
-  void popUntil(std::string_view name);  // through the element of that name
-  void popUntil(std::initializer_list<std::string_view> names);
+  bool onStack(Name name) const;
+  void popUntil(Name name);  // through the element of that name
+  void popUntil(std::initializer_list<Name> names);
   void popThrough(NodeId node);
   void removeFromStack(NodeId node);
-  void generateImpliedEndTags(std::string_view except = {});
+  // Name::other for none excepted.
+  void generateImpliedEndTags(Name except = Name::other);
   void generateAllImpliedEndTagsThoroughly();
   void closePElement();
-  void clearStackBackTo(std::initializer_list<std::string_view> names);
+  void clearStackBackTo(std::initializer_list<Name> names);
   void resetInsertionMode();
   void pushFormatting(NodeId node);
   void reconstructFormatting();
@@ -147,7 +148,7 @@ class TreeBuilder final : public TokenSink {
   NodeId createElement(const Tag& tag, Namespace ns);
   void mergeAttributes(NodeId element, const Tag& tag);
   NodeId insertElement(const Tag& tag, Namespace ns = Namespace::html);
-  NodeId insertElement(std::string_view name);
+  NodeId insertElement(Name name);
   void insertCharacters(std::string_view text);
   void genericText(Tag& tag, ContentState state);
   bool keepsRawText() const;

@@ -9,9 +9,9 @@ namespace visible {
 
 namespace {
 
-const std::initializer_list<std::string_view> kHeadings = {"h1", "h2", "h3", "h4", "h5", "h6"};
+const std::initializer_list<Name> kHeadings = {Name::h1, Name::h2, Name::h3, Name::h4, Name::h5, Name::h6};
 
-bool isHeading(std::string_view name) { return isOneOf(name, kHeadings); }
+bool isHeading(Name name) { return isOneOf(name, kHeadings); }
 
 }  // namespace
 
@@ -42,24 +42,24 @@ void TreeBuilder::inBody(Token& token) {
     case Kind::startTag:
       break;
     case Kind::endTag: {
-      const std::string name = token.tag->name;
-      if (name == "template") return inHead(token);
-      if (name == "body" || name == "html") {
-        if (!inScope("body")) return;
+      const Name name = token.tag->id;
+      if (name == Name::template_) return inHead(token);
+      if (name == Name::body || name == Name::html) {
+        if (!inScope(Name::body)) return;
         mode_ = Mode::afterBody;
-        if (name == "html") process(mode_, token);
+        if (name == Name::html) process(mode_, token);
         return;
       }
-      if (isOneOf(name, {"address", "article", "aside", "blockquote", "button", "center", "details", "dialog", "dir",
-                         "div", "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "listing",
-                         "main", "menu", "nav", "ol", "pre", "search", "section", "summary", "ul"})) {
+      if (isOneOf(name, {Name::address, Name::article, Name::aside, Name::blockquote, Name::button, Name::center, Name::details, Name::dialog, Name::dir,
+                         Name::div, Name::dl, Name::fieldset, Name::figcaption, Name::figure, Name::footer, Name::header, Name::hgroup, Name::listing,
+                         Name::main, Name::menu, Name::nav, Name::ol, Name::pre, Name::search, Name::section, Name::summary, Name::ul})) {
         if (!inScope(name)) return;
         generateImpliedEndTags();
         popUntil(name);
         return;
       }
-      if (name == "form") {
-        if (!onStack("template")) {
+      if (name == Name::form) {
+        if (!onStack(Name::template_)) {
           const NodeId node = form_;
           form_ = kNoNode;
           if (node == kNoNode || !onStack(node)) return;
@@ -77,23 +77,23 @@ void TreeBuilder::inBody(Token& token) {
           removeFromStack(node);
           return;
         }
-        if (!inScope("form")) return;
+        if (!inScope(Name::form)) return;
         generateImpliedEndTags();
-        popUntil("form");
+        popUntil(Name::form);
         return;
       }
-      if (name == "p") {
-        if (!inScope("p", Scope::button)) insertElement("p");
+      if (name == Name::p) {
+        if (!inScope(Name::p, Scope::button)) insertElement(Name::p);
         closePElement();
         return;
       }
-      if (name == "li") {
-        if (!inScope("li", Scope::listItem)) return;
-        generateImpliedEndTags("li");
-        popUntil("li");
+      if (name == Name::li) {
+        if (!inScope(Name::li, Scope::listItem)) return;
+        generateImpliedEndTags(Name::li);
+        popUntil(Name::li);
         return;
       }
-      if (name == "dd" || name == "dt") {
+      if (name == Name::dd || name == Name::dt) {
         if (!inScope(name)) return;
         generateImpliedEndTags(name);
         popUntil(name);
@@ -106,46 +106,47 @@ void TreeBuilder::inBody(Token& token) {
         return;
       }
       if (isFormatting(name)) {
-        if (!adoptionAgency(name)) anyOtherEndTag(name);
+        if (!adoptionAgency(name)) anyOtherEndTag(*token.tag);
         return;
       }
-      if (isOneOf(name, {"applet", "marquee", "object"})) {
+      if (isOneOf(name, {Name::applet, Name::marquee, Name::object})) {
         if (!inScope(name)) return;
         generateImpliedEndTags();
         popUntil(name);
         clearFormattingToMarker();
         return;
       }
-      if (name == "br") {
+      if (name == Name::br) {
         Tag br;
         br.name = "br";
+        br.id = Name::br;
         Token start{Kind::startTag, {}, &br};
         return inBody(start);
       }
-      anyOtherEndTag(name);
+      anyOtherEndTag(*token.tag);
       return;
     }
   }
 
   Tag& tag = *token.tag;
-  const std::string& name = tag.name;
-  if (name == "html") {
-    if (!onStack("template")) mergeAttributes(open_.front(), tag);
+  const Name name = tag.id;
+  if (name == Name::html) {
+    if (!onStack(Name::template_)) mergeAttributes(open_.front(), tag);
     return;
   }
-  if (isOneOf(name, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "template",
-                     "title"})) {
+  if (isOneOf(name, {Name::base, Name::basefont, Name::bgsound, Name::link, Name::meta, Name::noframes, Name::script, Name::style, Name::template_,
+                     Name::title})) {
     return inHead(token);
   }
-  if (name == "body") {
-    if (open_.size() > 1 && doc_.isHtml(open_[1], "body") && !onStack("template")) {
+  if (name == Name::body) {
+    if (open_.size() > 1 && doc_.isHtml(open_[1], Name::body) && !onStack(Name::template_)) {
       framesetOk_ = false;
       mergeAttributes(open_[1], tag);
     }
     return;
   }
-  if (name == "frameset") {
-    if (open_.size() < 2 || !doc_.isHtml(open_[1], "body") || !framesetOk_) return;
+  if (name == Name::frameset) {
+    if (open_.size() < 2 || !doc_.isHtml(open_[1], Name::body) || !framesetOk_) return;
     if (doc_[open_[1]].entered) throw WrittenTextMoved();
     doc_.detach(open_[1]);
     open_.resize(1);
@@ -153,76 +154,76 @@ void TreeBuilder::inBody(Token& token) {
     mode_ = Mode::inFrameset;
     return;
   }
-  if (isOneOf(name, {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
-                     "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
-                     "search", "section", "summary", "ul"})) {
-    if (inScope("p", Scope::button)) closePElement();
+  if (isOneOf(name, {Name::address, Name::article, Name::aside, Name::blockquote, Name::center, Name::details, Name::dialog, Name::dir, Name::div, Name::dl,
+                     Name::fieldset, Name::figcaption, Name::figure, Name::footer, Name::header, Name::hgroup, Name::main, Name::menu, Name::nav, Name::ol, Name::p,
+                     Name::search, Name::section, Name::summary, Name::ul})) {
+    if (inScope(Name::p, Scope::button)) closePElement();
     insertElement(tag);
     return;
   }
   if (isHeading(name)) {
-    if (inScope("p", Scope::button)) closePElement();
-    if (current() != kNoNode && doc_[current()].ns == Namespace::html && isHeading(doc_[current()].name)) {
+    if (inScope(Name::p, Scope::button)) closePElement();
+    if (current() != kNoNode && doc_[current()].ns == Namespace::html && isHeading(doc_[current()].id)) {
       open_.pop_back();
     }
     insertElement(tag);
     return;
   }
-  if (name == "pre" || name == "listing") {
-    if (inScope("p", Scope::button)) closePElement();
+  if (name == Name::pre || name == Name::listing) {
+    if (inScope(Name::p, Scope::button)) closePElement();
     insertElement(tag);
     skipNextNewline_ = true;
     framesetOk_ = false;
     return;
   }
-  if (name == "form") {
-    const bool inTemplate = onStack("template");
+  if (name == Name::form) {
+    const bool inTemplate = onStack(Name::template_);
     if (form_ != kNoNode && !inTemplate) return;
-    if (inScope("p", Scope::button)) closePElement();
+    if (inScope(Name::p, Scope::button)) closePElement();
     const NodeId form = insertElement(tag);
     if (!inTemplate) form_ = form;
     return;
   }
-  if (name == "li" || name == "dd" || name == "dt") {
+  if (name == Name::li || name == Name::dd || name == Name::dt) {
     framesetOk_ = false;
     for (std::size_t i = open_.size(); i-- > 0;) {
       const Node& node = doc_[open_[i]];
       const bool listItem = node.ns == Namespace::html &&
-                            (name == "li" ? node.name == "li" : (node.name == "dd" || node.name == "dt"));
+                            (name == Name::li ? node.id == Name::li : (node.id == Name::dd || node.id == Name::dt));
       if (listItem) {
-        const std::string closing = node.name;
+        const Name closing = node.id;
         generateImpliedEndTags(closing);
         popUntil(closing);
         break;
       }
-      if (isSpecial(node) && !(node.ns == Namespace::html && isOneOf(node.name, {"address", "div", "p"}))) break;
+      if (isSpecial(node) && !(node.ns == Namespace::html && isOneOf(node.id, {Name::address, Name::div, Name::p}))) break;
     }
-    if (inScope("p", Scope::button)) closePElement();
+    if (inScope(Name::p, Scope::button)) closePElement();
     insertElement(tag);
     return;
   }
-  if (name == "plaintext") {
-    if (inScope("p", Scope::button)) closePElement();
+  if (name == Name::plaintext) {
+    if (inScope(Name::p, Scope::button)) closePElement();
     insertElement(tag);
     tokenizer_->switchTo(ContentState::plaintext);
     return;
   }
-  if (name == "button") {
-    if (inScope("button")) {
+  if (name == Name::button) {
+    if (inScope(Name::button)) {
       generateImpliedEndTags();
-      popUntil("button");
+      popUntil(Name::button);
     }
     reconstructFormatting();
     insertElement(tag);
     framesetOk_ = false;
     return;
   }
-  if (name == "a") {
+  if (name == Name::a) {
     for (std::size_t i = formatting_.size(); i-- > 0;) {
       if (formatting_[i] == kNoNode) break;
-      if (doc_.isHtml(formatting_[i], "a")) {
+      if (doc_.isHtml(formatting_[i], Name::a)) {
         const NodeId a = formatting_[i];
-        adoptionAgency("a");
+        adoptionAgency(Name::a);
         const std::size_t at = formattingIndex(a);
         if (at != formatting_.size()) formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(at));
         removeFromStack(a);
@@ -233,58 +234,59 @@ void TreeBuilder::inBody(Token& token) {
     pushFormatting(insertElement(tag));
     return;
   }
-  if (isFormatting(name) && name != "nobr") {
+  if (isFormatting(name) && name != Name::nobr) {
     reconstructFormatting();
     pushFormatting(insertElement(tag));
     return;
   }
-  if (name == "nobr") {
+  if (name == Name::nobr) {
     reconstructFormatting();
-    if (inScope("nobr")) {
-      adoptionAgency("nobr");
+    if (inScope(Name::nobr)) {
+      adoptionAgency(Name::nobr);
       reconstructFormatting();
     }
     pushFormatting(insertElement(tag));
     return;
   }
-  if (isOneOf(name, {"applet", "marquee", "object"})) {
+  if (isOneOf(name, {Name::applet, Name::marquee, Name::object})) {
     reconstructFormatting();
     insertElement(tag);
     formatting_.push_back(kNoNode);
     framesetOk_ = false;
     return;
   }
-  if (name == "table") {
-    if (!quirks_ && inScope("p", Scope::button)) closePElement();
+  if (name == Name::table) {
+    if (!quirks_ && inScope(Name::p, Scope::button)) closePElement();
     insertElement(tag);
     framesetOk_ = false;
     mode_ = Mode::inTable;
     return;
   }
-  if (isOneOf(name, {"area", "br", "embed", "img", "keygen", "wbr", "input"})) {
+  if (isOneOf(name, {Name::area, Name::br, Name::embed, Name::img, Name::keygen, Name::wbr, Name::input})) {
     reconstructFormatting();
     const NodeId element = insertElement(tag);
     open_.pop_back();
-    if (name != "input" || !doc_[element].shown.hiddenInput) framesetOk_ = false;
+    if (name != Name::input || !doc_[element].shown.hiddenInput) framesetOk_ = false;
     return;
   }
-  if (isOneOf(name, {"param", "source", "track"})) {
+  if (isOneOf(name, {Name::param, Name::source, Name::track})) {
     insertElement(tag);
     open_.pop_back();
     return;
   }
-  if (name == "hr") {
-    if (inScope("p", Scope::button)) closePElement();
+  if (name == Name::hr) {
+    if (inScope(Name::p, Scope::button)) closePElement();
     insertElement(tag);
     open_.pop_back();
     framesetOk_ = false;
     return;
   }
-  if (name == "image") {
+  if (name == Name::image) {
     tag.name = "img";
+    tag.id = Name::img;
     return inBody(token);
   }
-  if (name == "textarea") {
+  if (name == Name::textarea) {
     insertElement(tag);
     skipNextNewline_ = true;
     tokenizer_->switchTo(ContentState::rcdata);
@@ -293,18 +295,18 @@ void TreeBuilder::inBody(Token& token) {
     mode_ = Mode::text;
     return;
   }
-  if (name == "xmp") {
-    if (inScope("p", Scope::button)) closePElement();
+  if (name == Name::xmp) {
+    if (inScope(Name::p, Scope::button)) closePElement();
     reconstructFormatting();
     framesetOk_ = false;
     return genericText(tag, ContentState::rawtext);
   }
-  if (name == "iframe") {
+  if (name == Name::iframe) {
     framesetOk_ = false;
     return genericText(tag, ContentState::rawtext);
   }
-  if (name == "noembed") return genericText(tag, ContentState::rawtext);
-  if (name == "select") {
+  if (name == Name::noembed) return genericText(tag, ContentState::rawtext);
+  if (name == Name::select) {
     reconstructFormatting();
     insertElement(tag);
     framesetOk_ = false;
@@ -313,40 +315,43 @@ void TreeBuilder::inBody(Token& token) {
     mode_ = table ? Mode::inSelectInTable : Mode::inSelect;
     return;
   }
-  if (name == "optgroup" || name == "option") {
-    if (currentIs("option")) open_.pop_back();
+  if (name == Name::optgroup || name == Name::option) {
+    if (currentIs(Name::option)) open_.pop_back();
     reconstructFormatting();
     insertElement(tag);
     return;
   }
-  if (name == "rb" || name == "rtc") {
-    if (inScope("ruby")) generateImpliedEndTags();
+  if (name == Name::rb || name == Name::rtc) {
+    if (inScope(Name::ruby)) generateImpliedEndTags();
     insertElement(tag);
     return;
   }
-  if (name == "rp" || name == "rt") {
-    if (inScope("ruby")) generateImpliedEndTags("rtc");
+  if (name == Name::rp || name == Name::rt) {
+    if (inScope(Name::ruby)) generateImpliedEndTags(Name::rtc);
     insertElement(tag);
     return;
   }
-  if (name == "math" || name == "svg") {
+  if (name == Name::math || name == Name::svg) {
     reconstructFormatting();
-    insertElement(tag, name == "math" ? Namespace::mathml : Namespace::svg);
+    insertElement(tag, name == Name::math ? Namespace::mathml : Namespace::svg);
     if (tag.selfClosing) open_.pop_back();
     return;
   }
-  if (isOneOf(name, {"caption", "col", "colgroup", "frame", "head", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
+  if (isOneOf(name, {Name::caption, Name::col, Name::colgroup, Name::frame, Name::head, Name::tbody, Name::td, Name::tfoot, Name::th, Name::thead, Name::tr})) {
     return;
   }
   reconstructFormatting();
   insertElement(tag);
 }
 
-void TreeBuilder::anyOtherEndTag(std::string_view name) {
+// An HTML element of the tag's name: a listed name is compared as a number,
+// any other by its text.
+void TreeBuilder::anyOtherEndTag(const Tag& tag) {
   for (std::size_t i = open_.size(); i-- > 0;) {
     const NodeId node = open_[i];
-    if (doc_.isHtml(node, name)) {
-      generateImpliedEndTags(name);
+    const bool same = doc_.isHtml(node, tag.id) && (tag.id != Name::other || doc_[node].name == tag.name);
+    if (same) {
+      generateImpliedEndTags(tag.id);
       popThrough(node);
       return;
     }
@@ -366,7 +371,7 @@ void TreeBuilder::checkMove(std::size_t formattingAt, std::size_t furthestAt) co
 }
 
 // Returns false where the standard says to act as "any other end tag".
-bool TreeBuilder::adoptionAgency(std::string_view name) {
+bool TreeBuilder::adoptionAgency(Name name) {
   if (currentIs(name) && formattingIndex(current()) == formatting_.size()) {
     open_.pop_back();
     return true;
@@ -472,7 +477,7 @@ void TreeBuilder::breakOutOfForeignContent(Token& token) {
   while (current() != kNoNode) {
     const Node& n = doc_[current()];
     if (n.ns == Namespace::html || isHtmlIntegrationPoint(n) ||
-        (n.ns == Namespace::mathml && isMathmlTextIntegrationPoint(n.name))) {
+        (n.ns == Namespace::mathml && isMathmlTextIntegrationPoint(n.id))) {
       break;
     }
     open_.pop_back();
@@ -495,21 +500,21 @@ void TreeBuilder::inForeign(Token& token) {
       return;
     case Kind::startTag: {
       Tag& tag = *token.tag;
-      const bool font = tag.name == "font" &&
+      const bool font = tag.id == Name::font &&
                         (tag.attribute("color") != nullptr || tag.attribute("face") != nullptr ||
                          tag.attribute("size") != nullptr);
-      if (breaksOutOfForeignContent(tag.name) || font) return breakOutOfForeignContent(token);
+      if (breaksOutOfForeignContent(tag.id) || font) return breakOutOfForeignContent(token);
       insertElement(tag, doc_[adjustedCurrent()].ns);
       if (tag.selfClosing) open_.pop_back();
       return;
     }
     case Kind::endTag: {
-      const std::string& name = token.tag->name;
-      if (name == "br" || name == "p") return breakOutOfForeignContent(token);
+      const Name name = token.tag->id;
+      if (name == Name::br || name == Name::p) return breakOutOfForeignContent(token);
       for (std::size_t i = open_.size(); i-- > 0;) {
         const NodeId node = open_[i];
         if (i == 0) return;
-        if (asciiLowered(doc_[node].name) == name) {
+        if (asciiLowered(doc_[node].name) == token.tag->name) {
           popThrough(node);
           return;
         }

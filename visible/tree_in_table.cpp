@@ -10,9 +10,9 @@ namespace visible {
 
 namespace {
 
-const std::initializer_list<std::string_view> kTableContext = {"table", "template", "html"};
-const std::initializer_list<std::string_view> kTableBodyContext = {"tbody", "tfoot", "thead", "template", "html"};
-const std::initializer_list<std::string_view> kRowContext = {"tr", "template", "html"};
+const std::initializer_list<Name> kTableContext = {Name::table, Name::template_, Name::html};
+const std::initializer_list<Name> kTableBodyContext = {Name::tbody, Name::tfoot, Name::thead, Name::template_, Name::html};
+const std::initializer_list<Name> kRowContext = {Name::tr, Name::template_, Name::html};
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void TreeBuilder::inTable(Token& token) {
   switch (token.kind) {
     case Kind::characters:
       if (current() != kNoNode && doc_[current()].ns == Namespace::html &&
-          isOneOf(doc_[current()].name, {"table", "tbody", "template", "tfoot", "thead", "tr"})) {
+          isOneOf(doc_[current()].id, {Name::table, Name::tbody, Name::template_, Name::tfoot, Name::thead, Name::tr})) {
         pendingTableText_.clear();
         pendingTableTextHasNonSpace_ = false;
         originalMode_ = mode_;
@@ -41,54 +41,54 @@ void TreeBuilder::inTable(Token& token) {
       return inBody(token);
     case Kind::startTag: {
       Tag& tag = *token.tag;
-      const std::string& name = tag.name;
-      if (name == "caption") {
+      const Name name = tag.id;
+      if (name == Name::caption) {
         clearStackBackTo(kTableContext);
         formatting_.push_back(kNoNode);
         insertElement(tag);
         mode_ = Mode::inCaption;
         return;
       }
-      if (name == "colgroup") {
+      if (name == Name::colgroup) {
         clearStackBackTo(kTableContext);
         insertElement(tag);
         mode_ = Mode::inColumnGroup;
         return;
       }
-      if (name == "col") {
+      if (name == Name::col) {
         clearStackBackTo(kTableContext);
-        insertElement("colgroup");
+        insertElement(Name::colgroup);
         mode_ = Mode::inColumnGroup;
         return process(mode_, token);
       }
-      if (isOneOf(name, {"tbody", "tfoot", "thead"})) {
+      if (isOneOf(name, {Name::tbody, Name::tfoot, Name::thead})) {
         clearStackBackTo(kTableContext);
         insertElement(tag);
         mode_ = Mode::inTableBody;
         return;
       }
-      if (isOneOf(name, {"td", "th", "tr"})) {
+      if (isOneOf(name, {Name::td, Name::th, Name::tr})) {
         clearStackBackTo(kTableContext);
-        insertElement("tbody");
+        insertElement(Name::tbody);
         mode_ = Mode::inTableBody;
         return process(mode_, token);
       }
-      if (name == "table") {
-        if (!inScope("table", Scope::table)) return;
-        popUntil("table");
+      if (name == Name::table) {
+        if (!inScope(Name::table, Scope::table)) return;
+        popUntil(Name::table);
         resetInsertionMode();
         return process(mode_, token);
       }
-      if (isOneOf(name, {"style", "script", "template"})) return inHead(token);
-      if (name == "input") {
+      if (isOneOf(name, {Name::style, Name::script, Name::template_})) return inHead(token);
+      if (name == Name::input) {
         const std::string* type = tag.attribute("type");
         if (type == nullptr || asciiLowered(*type) != "hidden") return anythingElse();
         insertElement(tag);
         open_.pop_back();
         return;
       }
-      if (name == "form") {
-        if (onStack("template") || form_ != kNoNode) return;
+      if (name == Name::form) {
+        if (onStack(Name::template_) || form_ != kNoNode) return;
         form_ = insertElement(tag);
         open_.pop_back();
         return;
@@ -96,17 +96,17 @@ void TreeBuilder::inTable(Token& token) {
       return anythingElse();
     }
     case Kind::endTag: {
-      const std::string& name = token.tag->name;
-      if (name == "table") {
-        if (!inScope("table", Scope::table)) return;
-        popUntil("table");
+      const Name name = token.tag->id;
+      if (name == Name::table) {
+        if (!inScope(Name::table, Scope::table)) return;
+        popUntil(Name::table);
         resetInsertionMode();
         return;
       }
-      if (isOneOf(name, {"body", "caption", "col", "colgroup", "html", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
+      if (isOneOf(name, {Name::body, Name::caption, Name::col, Name::colgroup, Name::html, Name::tbody, Name::td, Name::tfoot, Name::th, Name::thead, Name::tr})) {
         return;
       }
-      if (name == "template") return inHead(token);
+      if (name == Name::template_) return inHead(token);
       return anythingElse();
     }
   }
@@ -140,25 +140,25 @@ void TreeBuilder::inTableText(Token& token) {
 void TreeBuilder::inCaption(Token& token) {
   const bool start = token.kind == Kind::startTag;
   const bool end = token.kind == Kind::endTag;
-  const std::string name = tagName(token);
-  if (end && name == "caption") {
-    if (!inScope("caption", Scope::table)) return;
+  const Name name = tagName(token);
+  if (end && name == Name::caption) {
+    if (!inScope(Name::caption, Scope::table)) return;
     generateImpliedEndTags();
-    popUntil("caption");
+    popUntil(Name::caption);
     clearFormattingToMarker();
     mode_ = Mode::inTable;
     return;
   }
-  if ((start && isOneOf(name, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"})) ||
-      (end && name == "table")) {
-    if (!inScope("caption", Scope::table)) return;
+  if ((start && isOneOf(name, {Name::caption, Name::col, Name::colgroup, Name::tbody, Name::td, Name::tfoot, Name::th, Name::thead, Name::tr})) ||
+      (end && name == Name::table)) {
+    if (!inScope(Name::caption, Scope::table)) return;
     generateImpliedEndTags();
-    popUntil("caption");
+    popUntil(Name::caption);
     clearFormattingToMarker();
     mode_ = Mode::inTable;
     return process(mode_, token);
   }
-  if (end && isOneOf(name, {"body", "col", "colgroup", "html", "tbody", "td", "tfoot", "th", "thead", "tr"})) return;
+  if (end && isOneOf(name, {Name::body, Name::col, Name::colgroup, Name::html, Name::tbody, Name::td, Name::tfoot, Name::th, Name::thead, Name::tr})) return;
   inBody(token);
 }
 
@@ -172,28 +172,28 @@ void TreeBuilder::inColumnGroup(Token& token) {
     case Kind::doctype:
       return;
     case Kind::startTag:
-      if (token.tag->name == "html") return inBody(token);
-      if (token.tag->name == "col") {
+      if (token.tag->id == Name::html) return inBody(token);
+      if (token.tag->id == Name::col) {
         insertElement(*token.tag);
         open_.pop_back();
         return;
       }
-      if (token.tag->name == "template") return inHead(token);
+      if (token.tag->id == Name::template_) return inHead(token);
       break;
     case Kind::endTag:
-      if (token.tag->name == "colgroup") {
-        if (!currentIs("colgroup")) return;
+      if (token.tag->id == Name::colgroup) {
+        if (!currentIs(Name::colgroup)) return;
         open_.pop_back();
         mode_ = Mode::inTable;
         return;
       }
-      if (token.tag->name == "col") return;
-      if (token.tag->name == "template") return inHead(token);
+      if (token.tag->id == Name::col) return;
+      if (token.tag->id == Name::template_) return inHead(token);
       break;
     case Kind::endOfFile:
       return inBody(token);
   }
-  if (!currentIs("colgroup")) return;
+  if (!currentIs(Name::colgroup)) return;
   open_.pop_back();
   mode_ = Mode::inTable;
   process(mode_, token);
@@ -202,79 +202,79 @@ void TreeBuilder::inColumnGroup(Token& token) {
 void TreeBuilder::inTableBody(Token& token) {
   const bool start = token.kind == Kind::startTag;
   const bool end = token.kind == Kind::endTag;
-  const std::string name = tagName(token);
-  if (start && name == "tr") {
+  const Name name = tagName(token);
+  if (start && name == Name::tr) {
     clearStackBackTo(kTableBodyContext);
     insertElement(*token.tag);
     mode_ = Mode::inRow;
     return;
   }
-  if (start && (name == "th" || name == "td")) {
+  if (start && (name == Name::th || name == Name::td)) {
     clearStackBackTo(kTableBodyContext);
-    insertElement("tr");
+    insertElement(Name::tr);
     mode_ = Mode::inRow;
     return process(mode_, token);
   }
-  if (end && isOneOf(name, {"tbody", "tfoot", "thead"})) {
+  if (end && isOneOf(name, {Name::tbody, Name::tfoot, Name::thead})) {
     if (!inScope(name, Scope::table)) return;
     clearStackBackTo(kTableBodyContext);
     open_.pop_back();
     mode_ = Mode::inTable;
     return;
   }
-  if ((start && isOneOf(name, {"caption", "col", "colgroup", "tbody", "tfoot", "thead"})) || (end && name == "table")) {
-    if (!inScope({"tbody", "thead", "tfoot"}, Scope::table)) return;
+  if ((start && isOneOf(name, {Name::caption, Name::col, Name::colgroup, Name::tbody, Name::tfoot, Name::thead})) || (end && name == Name::table)) {
+    if (!inScope({Name::tbody, Name::thead, Name::tfoot}, Scope::table)) return;
     clearStackBackTo(kTableBodyContext);
     open_.pop_back();
     mode_ = Mode::inTable;
     return process(mode_, token);
   }
-  if (end && isOneOf(name, {"body", "caption", "col", "colgroup", "html", "td", "th", "tr"})) return;
+  if (end && isOneOf(name, {Name::body, Name::caption, Name::col, Name::colgroup, Name::html, Name::td, Name::th, Name::tr})) return;
   inTable(token);
 }
 
 void TreeBuilder::inRow(Token& token) {
   const bool start = token.kind == Kind::startTag;
   const bool end = token.kind == Kind::endTag;
-  const std::string name = tagName(token);
-  if (start && (name == "th" || name == "td")) {
+  const Name name = tagName(token);
+  if (start && (name == Name::th || name == Name::td)) {
     clearStackBackTo(kRowContext);
     insertElement(*token.tag);
     mode_ = Mode::inCell;
     formatting_.push_back(kNoNode);
     return;
   }
-  if (end && name == "tr") {
-    if (!inScope("tr", Scope::table)) return;
+  if (end && name == Name::tr) {
+    if (!inScope(Name::tr, Scope::table)) return;
     clearStackBackTo(kRowContext);
     open_.pop_back();
     mode_ = Mode::inTableBody;
     return;
   }
-  if ((start && isOneOf(name, {"caption", "col", "colgroup", "tbody", "tfoot", "thead", "tr"})) ||
-      (end && name == "table")) {
-    if (!inScope("tr", Scope::table)) return;
+  if ((start && isOneOf(name, {Name::caption, Name::col, Name::colgroup, Name::tbody, Name::tfoot, Name::thead, Name::tr})) ||
+      (end && name == Name::table)) {
+    if (!inScope(Name::tr, Scope::table)) return;
     clearStackBackTo(kRowContext);
     open_.pop_back();
     mode_ = Mode::inTableBody;
     return process(mode_, token);
   }
-  if (end && isOneOf(name, {"tbody", "tfoot", "thead"})) {
-    if (!inScope(name, Scope::table) || !inScope("tr", Scope::table)) return;
+  if (end && isOneOf(name, {Name::tbody, Name::tfoot, Name::thead})) {
+    if (!inScope(name, Scope::table) || !inScope(Name::tr, Scope::table)) return;
     clearStackBackTo(kRowContext);
     open_.pop_back();
     mode_ = Mode::inTableBody;
     return process(mode_, token);
   }
-  if (end && isOneOf(name, {"body", "caption", "col", "colgroup", "html", "td", "th"})) return;
+  if (end && isOneOf(name, {Name::body, Name::caption, Name::col, Name::colgroup, Name::html, Name::td, Name::th})) return;
   inTable(token);
 }
 
 void TreeBuilder::inCell(Token& token) {
   const bool start = token.kind == Kind::startTag;
   const bool end = token.kind == Kind::endTag;
-  const std::string name = tagName(token);
-  if (end && (name == "td" || name == "th")) {
+  const Name name = tagName(token);
+  if (end && (name == Name::td || name == Name::th)) {
     if (!inScope(name, Scope::table)) return;
     generateImpliedEndTags();
     popUntil(name);
@@ -282,13 +282,13 @@ void TreeBuilder::inCell(Token& token) {
     mode_ = Mode::inRow;
     return;
   }
-  if (start && isOneOf(name, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
-    if (!inScope({"td", "th"}, Scope::table)) return;
+  if (start && isOneOf(name, {Name::caption, Name::col, Name::colgroup, Name::tbody, Name::td, Name::tfoot, Name::th, Name::thead, Name::tr})) {
+    if (!inScope({Name::td, Name::th}, Scope::table)) return;
     closeCell();
     return process(mode_, token);
   }
-  if (end && isOneOf(name, {"body", "caption", "col", "colgroup", "html"})) return;
-  if (end && isOneOf(name, {"table", "tbody", "tfoot", "thead", "tr"})) {
+  if (end && isOneOf(name, {Name::body, Name::caption, Name::col, Name::colgroup, Name::html})) return;
+  if (end && isOneOf(name, {Name::table, Name::tbody, Name::tfoot, Name::thead, Name::tr})) {
     if (!inScope(name, Scope::table)) return;
     closeCell();
     return process(mode_, token);
@@ -310,55 +310,55 @@ void TreeBuilder::inSelect(Token& token) {
     case Kind::endOfFile:
       return inBody(token);
     case Kind::startTag: {
-      const std::string& name = token.tag->name;
-      if (name == "html") return inBody(token);
-      if (name == "option") {
-        if (currentIs("option")) open_.pop_back();
+      const Name name = token.tag->id;
+      if (name == Name::html) return inBody(token);
+      if (name == Name::option) {
+        if (currentIs(Name::option)) open_.pop_back();
         insertElement(*token.tag);
         return;
       }
-      if (name == "optgroup" || name == "hr") {
-        if (currentIs("option")) open_.pop_back();
-        if (currentIs("optgroup")) open_.pop_back();
+      if (name == Name::optgroup || name == Name::hr) {
+        if (currentIs(Name::option)) open_.pop_back();
+        if (currentIs(Name::optgroup)) open_.pop_back();
         insertElement(*token.tag);
-        if (name == "hr") open_.pop_back();
+        if (name == Name::hr) open_.pop_back();
         return;
       }
-      if (name == "select") {
-        if (!inScope("select", Scope::select)) return;
-        popUntil("select");
+      if (name == Name::select) {
+        if (!inScope(Name::select, Scope::select)) return;
+        popUntil(Name::select);
         resetInsertionMode();
         return;
       }
-      if (isOneOf(name, {"input", "keygen", "textarea"})) {
-        if (!inScope("select", Scope::select)) return;
-        popUntil("select");
+      if (isOneOf(name, {Name::input, Name::keygen, Name::textarea})) {
+        if (!inScope(Name::select, Scope::select)) return;
+        popUntil(Name::select);
         resetInsertionMode();
         return process(mode_, token);
       }
-      if (name == "script" || name == "template") return inHead(token);
+      if (name == Name::script || name == Name::template_) return inHead(token);
       return;
     }
     case Kind::endTag: {
-      const std::string& name = token.tag->name;
-      if (name == "optgroup") {
-        if (currentIs("option") && open_.size() > 1 && doc_.isHtml(open_[open_.size() - 2], "optgroup")) {
+      const Name name = token.tag->id;
+      if (name == Name::optgroup) {
+        if (currentIs(Name::option) && open_.size() > 1 && doc_.isHtml(open_[open_.size() - 2], Name::optgroup)) {
           open_.pop_back();
         }
-        if (currentIs("optgroup")) open_.pop_back();
+        if (currentIs(Name::optgroup)) open_.pop_back();
         return;
       }
-      if (name == "option") {
-        if (currentIs("option")) open_.pop_back();
+      if (name == Name::option) {
+        if (currentIs(Name::option)) open_.pop_back();
         return;
       }
-      if (name == "select") {
-        if (!inScope("select", Scope::select)) return;
-        popUntil("select");
+      if (name == Name::select) {
+        if (!inScope(Name::select, Scope::select)) return;
+        popUntil(Name::select);
         resetInsertionMode();
         return;
       }
-      if (name == "template") return inHead(token);
+      if (name == Name::template_) return inHead(token);
       return;
     }
   }
@@ -367,9 +367,9 @@ void TreeBuilder::inSelect(Token& token) {
 void TreeBuilder::inSelectInTable(Token& token) {
   const bool start = token.kind == Kind::startTag;
   const bool end = token.kind == Kind::endTag;
-  if ((start || end) && isOneOf(token.tag->name, {"caption", "table", "tbody", "tfoot", "thead", "tr", "td", "th"})) {
-    if (end && !inScope(token.tag->name, Scope::table)) return;
-    popUntil("select");
+  if ((start || end) && isOneOf(token.tag->id, {Name::caption, Name::table, Name::tbody, Name::tfoot, Name::thead, Name::tr, Name::td, Name::th})) {
+    if (end && !inScope(token.tag->id, Scope::table)) return;
+    popUntil(Name::select);
     resetInsertionMode();
     return process(mode_, token);
   }
@@ -383,19 +383,19 @@ void TreeBuilder::inTemplate(Token& token) {
     case Kind::doctype:
       return inBody(token);
     case Kind::startTag: {
-      const std::string& name = token.tag->name;
-      if (isOneOf(name, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "template",
-                         "title"})) {
+      const Name name = token.tag->id;
+      if (isOneOf(name, {Name::base, Name::basefont, Name::bgsound, Name::link, Name::meta, Name::noframes, Name::script, Name::style, Name::template_,
+                         Name::title})) {
         return inHead(token);
       }
       Mode next = Mode::inBody;
-      if (isOneOf(name, {"caption", "colgroup", "tbody", "tfoot", "thead"})) {
+      if (isOneOf(name, {Name::caption, Name::colgroup, Name::tbody, Name::tfoot, Name::thead})) {
         next = Mode::inTable;
-      } else if (name == "col") {
+      } else if (name == Name::col) {
         next = Mode::inColumnGroup;
-      } else if (name == "tr") {
+      } else if (name == Name::tr) {
         next = Mode::inTableBody;
-      } else if (name == "td" || name == "th") {
+      } else if (name == Name::td || name == Name::th) {
         next = Mode::inRow;
       }
       templateModes_.back() = next;
@@ -403,11 +403,11 @@ void TreeBuilder::inTemplate(Token& token) {
       return process(mode_, token);
     }
     case Kind::endTag:
-      if (token.tag->name == "template") return inHead(token);
+      if (token.tag->id == Name::template_) return inHead(token);
       return;
     case Kind::endOfFile:
-      if (!onStack("template")) return;
-      popUntil("template");
+      if (!onStack(Name::template_)) return;
+      popUntil(Name::template_);
       clearFormattingToMarker();
       templateModes_.pop_back();
       resetInsertionMode();

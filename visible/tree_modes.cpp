@@ -26,16 +26,17 @@ void TreeBuilder::beforeHtml(Token& token) {
     token.text.remove_prefix(leadingWhitespace(token.text));
     if (token.text.empty()) return;
   }
-  if (token.kind == Kind::startTag && token.tag->name == "html") {
+  if (token.kind == Kind::startTag && token.tag->id == Name::html) {
     const NodeId html = createElement(*token.tag, Namespace::html);
     doc_.insert(html, Document::kRoot);
     open_.push_back(html);
     mode_ = Mode::beforeHead;
     return;
   }
-  if (token.kind == Kind::endTag && !isOneOf(token.tag->name, {"head", "body", "html", "br"})) return;
+  if (token.kind == Kind::endTag && !isOneOf(token.tag->id, {Name::head, Name::body, Name::html, Name::br})) return;
   Tag tag;
   tag.name = "html";
+  tag.id = Name::html;
   const NodeId html = createElement(tag, Namespace::html);
   doc_.insert(html, Document::kRoot);
   open_.push_back(html);
@@ -50,15 +51,15 @@ void TreeBuilder::beforeHead(Token& token) {
     if (token.text.empty()) return;
   }
   if (token.kind == Kind::startTag) {
-    if (token.tag->name == "html") return inBody(token);
-    if (token.tag->name == "head") {
+    if (token.tag->id == Name::html) return inBody(token);
+    if (token.tag->id == Name::head) {
       head_ = insertElement(*token.tag);
       mode_ = Mode::inHead;
       return;
     }
   }
-  if (token.kind == Kind::endTag && !isOneOf(token.tag->name, {"head", "body", "html", "br"})) return;
-  head_ = insertElement("head");
+  if (token.kind == Kind::endTag && !isOneOf(token.tag->id, {Name::head, Name::body, Name::html, Name::br})) return;
+  head_ = insertElement(Name::head);
   mode_ = Mode::inHead;
   process(mode_, token);
 }
@@ -74,23 +75,23 @@ void TreeBuilder::inHead(Token& token) {
       return;
     case Kind::startTag: {
       Tag& tag = *token.tag;
-      const std::string& name = tag.name;
-      if (name == "html") return inBody(token);
-      if (isOneOf(name, {"base", "basefont", "bgsound", "link", "meta"})) {
+      const Name name = tag.id;
+      if (name == Name::html) return inBody(token);
+      if (isOneOf(name, {Name::base, Name::basefont, Name::bgsound, Name::link, Name::meta})) {
         insertElement(tag);
         open_.pop_back();
         return;
       }
-      if (name == "title") return genericText(tag, ContentState::rcdata);
-      if (name == "noframes" || name == "style") return genericText(tag, ContentState::rawtext);
-      if (name == "noscript") {
+      if (name == Name::title) return genericText(tag, ContentState::rcdata);
+      if (name == Name::noframes || name == Name::style) return genericText(tag, ContentState::rawtext);
+      if (name == Name::noscript) {
         // Scripting is off.
         insertElement(tag);
         mode_ = Mode::inHeadNoscript;
         return;
       }
-      if (name == "script") return genericText(tag, ContentState::scriptData);
-      if (name == "template") {
+      if (name == Name::script) return genericText(tag, ContentState::scriptData);
+      if (name == Name::template_) {
         insertElement(tag);
         formatting_.push_back(kNoNode);
         framesetOk_ = false;
@@ -98,26 +99,26 @@ void TreeBuilder::inHead(Token& token) {
         templateModes_.push_back(Mode::inTemplate);
         return;
       }
-      if (name == "head") return;
+      if (name == Name::head) return;
       break;
     }
     case Kind::endTag: {
-      const std::string& name = token.tag->name;
-      if (name == "head") {
+      const Name name = token.tag->id;
+      if (name == Name::head) {
         open_.pop_back();
         mode_ = Mode::afterHead;
         return;
       }
-      if (name == "template") {
-        if (!onStack("template")) return;
+      if (name == Name::template_) {
+        if (!onStack(Name::template_)) return;
         generateAllImpliedEndTagsThoroughly();
-        popUntil("template");
+        popUntil(Name::template_);
         clearFormattingToMarker();
         templateModes_.pop_back();
         resetInsertionMode();
         return;
       }
-      if (!isOneOf(name, {"body", "html", "br"})) return;
+      if (!isOneOf(name, {Name::body, Name::html, Name::br})) return;
       break;
     }
     case Kind::endOfFile:
@@ -133,19 +134,19 @@ void TreeBuilder::inHeadNoscript(Token& token) {
     case Kind::doctype:
       return;
     case Kind::startTag: {
-      const std::string& name = token.tag->name;
-      if (name == "html") return inBody(token);
-      if (isOneOf(name, {"basefont", "bgsound", "link", "meta", "noframes", "style"})) return inHead(token);
-      if (name == "head" || name == "noscript") return;
+      const Name name = token.tag->id;
+      if (name == Name::html) return inBody(token);
+      if (isOneOf(name, {Name::basefont, Name::bgsound, Name::link, Name::meta, Name::noframes, Name::style})) return inHead(token);
+      if (name == Name::head || name == Name::noscript) return;
       break;
     }
     case Kind::endTag:
-      if (token.tag->name == "noscript") {
+      if (token.tag->id == Name::noscript) {
         open_.pop_back();
         mode_ = Mode::inHead;
         return;
       }
-      if (token.tag->name != "br") return;
+      if (token.tag->id != Name::br) return;
       break;
     case Kind::comment:
       return;
@@ -172,37 +173,37 @@ void TreeBuilder::afterHead(Token& token) {
       return;
     case Kind::startTag: {
       Tag& tag = *token.tag;
-      const std::string& name = tag.name;
-      if (name == "html") return inBody(token);
-      if (name == "body") {
+      const Name name = tag.id;
+      if (name == Name::html) return inBody(token);
+      if (name == Name::body) {
         insertElement(tag);
         framesetOk_ = false;
         mode_ = Mode::inBody;
         return;
       }
-      if (name == "frameset") {
+      if (name == Name::frameset) {
         insertElement(tag);
         mode_ = Mode::inFrameset;
         return;
       }
-      if (isOneOf(name, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "template",
-                         "title"})) {
+      if (isOneOf(name, {Name::base, Name::basefont, Name::bgsound, Name::link, Name::meta, Name::noframes, Name::script, Name::style, Name::template_,
+                         Name::title})) {
         open_.push_back(head_);
         inHead(token);
         removeFromStack(head_);
         return;
       }
-      if (name == "head") return;
+      if (name == Name::head) return;
       break;
     }
     case Kind::endTag:
-      if (token.tag->name == "template") return inHead(token);
-      if (!isOneOf(token.tag->name, {"body", "html", "br"})) return;
+      if (token.tag->id == Name::template_) return inHead(token);
+      if (!isOneOf(token.tag->id, {Name::body, Name::html, Name::br})) return;
       break;
     case Kind::endOfFile:
       break;
   }
-  insertElement("body");
+  insertElement(Name::body);
   mode_ = Mode::inBody;
   process(mode_, token);
 }
@@ -213,9 +214,9 @@ void TreeBuilder::afterHead(Token& token) {
 // only then is it kept, and always in the tree built whole (read again after
 // a body was hidden late). xmp's text is shown.
 bool TreeBuilder::keepsRawText() const {
-  if (reader_ == nullptr || currentIs("xmp")) return true;
+  if (reader_ == nullptr || currentIs(Name::xmp)) return true;
   if (doc_[current()].shown.display > static_cast<int>(Display::none) + 1) return true;
-  const bool bodyHidden = open_.size() > 1 && doc_.isHtml(open_[1], "body") && displayOf(doc_[open_[1]]) == Display::none;
+  const bool bodyHidden = open_.size() > 1 && doc_.isHtml(open_[1], Name::body) && displayOf(doc_[open_[1]]) == Display::none;
   return displayOf(doc_[open_.front()]) == Display::none || bodyHidden;
 }
 
@@ -247,10 +248,10 @@ void TreeBuilder::afterBody(Token& token) {
     case Kind::doctype:
       return;
     case Kind::startTag:
-      if (token.tag->name == "html") return inBody(token);
+      if (token.tag->id == Name::html) return inBody(token);
       break;
     case Kind::endTag:
-      if (token.tag->name == "html") {
+      if (token.tag->id == Name::html) {
         mode_ = Mode::afterAfterBody;
         return;
       }
@@ -272,22 +273,22 @@ void TreeBuilder::inFrameset(Token& token) {
       }
       return;
     case Kind::startTag: {
-      const std::string& name = token.tag->name;
-      if (name == "html") return inBody(token);
-      if (name == "frameset") {
+      const Name name = token.tag->id;
+      if (name == Name::html) return inBody(token);
+      if (name == Name::frameset) {
         insertElement(*token.tag);
-      } else if (name == "frame") {
+      } else if (name == Name::frame) {
         insertElement(*token.tag);
         open_.pop_back();
-      } else if (name == "noframes") {
+      } else if (name == Name::noframes) {
         inHead(token);
       }
       return;
     }
     case Kind::endTag:
-      if (token.tag->name == "frameset" && open_.size() > 1) {
+      if (token.tag->id == Name::frameset && open_.size() > 1) {
         open_.pop_back();
-        if (!currentIs("frameset")) mode_ = Mode::afterFrameset;
+        if (!currentIs(Name::frameset)) mode_ = Mode::afterFrameset;
       }
       return;
     default:
@@ -303,11 +304,11 @@ void TreeBuilder::afterFrameset(Token& token) {
       }
       return;
     case Kind::startTag:
-      if (token.tag->name == "html") return inBody(token);
-      if (token.tag->name == "noframes") return inHead(token);
+      if (token.tag->id == Name::html) return inBody(token);
+      if (token.tag->id == Name::noframes) return inHead(token);
       return;
     case Kind::endTag:
-      if (token.tag->name == "html") mode_ = Mode::afterAfterFrameset;
+      if (token.tag->id == Name::html) mode_ = Mode::afterAfterFrameset;
       return;
     default:
       return;
@@ -324,7 +325,7 @@ void TreeBuilder::afterAfterBody(Token& token) {
       if (leadingWhitespace(token.text) == token.text.size()) return inBody(token);
       break;
     case Kind::startTag:
-      if (token.tag->name == "html") return inBody(token);
+      if (token.tag->id == Name::html) return inBody(token);
       break;
     case Kind::endTag:
       break;
@@ -342,8 +343,8 @@ void TreeBuilder::afterAfterFrameset(Token& token) {
       return;
     }
     case Kind::startTag:
-      if (token.tag->name == "html") return inBody(token);
-      if (token.tag->name == "noframes") return inHead(token);
+      if (token.tag->id == Name::html) return inBody(token);
+      if (token.tag->id == Name::noframes) return inHead(token);
       return;
     default:
       return;

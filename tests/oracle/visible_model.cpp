@@ -49,6 +49,7 @@ visible::Node nodeOf(const GumboNode* node) {
   const GumboElement& element = node->v.element;
   visible::Node n;
   n.name = nameOf(element);
+  n.id = visible::nameOf(n.name);
   n.ns = element.tag_namespace == GUMBO_NAMESPACE_SVG      ? visible::Namespace::svg
          : element.tag_namespace == GUMBO_NAMESPACE_MATHML ? visible::Namespace::mathml
                                                            : visible::Namespace::html;
@@ -127,7 +128,7 @@ class Collector {
         const bool shownHere = parentNode.ns == visible::Namespace::html ||
                                (parentNode.ns == visible::Namespace::svg && context.svgText) ||
                                (parentNode.ns == visible::Namespace::mathml &&
-                                visible::isMathmlTextIntegrationPoint(parentNode.name));
+                                visible::isMathmlTextIntegrationPoint(parentNode.id));
         if (context.visible && shownHere) items.push_back(Text{child->v.text.text, context.preserved});
         continue;
       }
