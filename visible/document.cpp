@@ -49,8 +49,7 @@ void Document::releaseRetired() {
       retired_[kept++] = node;
       continue;
     }
-    nodes_[node] = Node();
-    released_.push_back(node);
+    release(node);
   }
   retired_.resize(kept);
 }

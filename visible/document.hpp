@@ -89,8 +89,15 @@ class Document {
   }
 
   // Takes a node that is out of the tree and no longer read off the list of
-  // nodes to release: its storage goes at the next releaseRetired.
-  void retire(NodeId node) { retired_.push_back(node); }
+  // nodes to release: its storage goes at the next releaseRetired. A text
+  // node, which nothing else names, goes at once.
+  void retire(NodeId node) {
+    if (nodes_[node].kind == NodeKind::text) {
+      release(node);
+    } else {
+      retired_.push_back(node);
+    }
+  }
   std::size_t retiredCount() const { return retired_.size(); }
 
   // Releases every retired node not marked `held` (its id is given to the
@@ -113,6 +120,11 @@ class Document {
   std::size_t size() const { return nodes_.size(); }
 
  private:
+  void release(NodeId node) {
+    nodes_[node] = Node();
+    released_.push_back(node);
+  }
+
   std::vector<Node> nodes_;
   std::vector<NodeId> retired_;
   std::vector<NodeId> released_;

@@ -1,6 +1,8 @@
 // The tag states: the tag name, the attributes with their quoted and
 // unquoted values, and the self-closing flag. An attribute whose name the tag
 // has already is read and dropped, as the standard drops it.
+#include <algorithm>
+
 #include "visible/byte_set.hpp"
 #include "visible/tokenizer_states.hpp"
 
@@ -179,9 +181,15 @@ void Tokenizer::tagStates() {
     case State::attributeValueDoubleQuoted:
     case State::attributeValueSingleQuoted: {
       const char quote = state_ == State::attributeValueDoubleQuoted ? '"' : '\'';
-      const std::size_t stop = (quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops).next(input_, at_);
-      appendToValue(input_.substr(at_, stop - at_));
-      at_ = stop;
+      if (discardingAttribute_) {
+        // Nothing of a dropped value is kept: its references and NULs need
+        // no reading, and the closing quote is found at memchr's pace.
+        at_ = std::min(input_.find(quote, at_), input_.size());
+      } else {
+        const std::size_t stop = (quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops).next(input_, at_);
+        appendToValue(input_.substr(at_, stop - at_));
+        at_ = stop;
+      }
       const int c = consume();
       if (c == quote) {
         state_ = State::afterAttributeValueQuoted;
