@@ -184,23 +184,31 @@ std::string descendantText(const Document& doc, NodeId element) {
   return text;
 }
 
-// Whether `child` of the frame's element is rendered: a select shows only
-// its options and option groups, an option group only its options, a closed
-// details only its first summary.
+// Whether `child` of the frame's element is rendered (kNoNode for text not
+// yet in a node): a select shows only its options and option groups, an
+// option group only its options, a closed details only its first summary.
 bool childShown(const Document& doc, NodeId parentId, NodeId summary, NodeId child) {
   const Node& parent = doc[parentId];
   if (parent.ns != Namespace::html || parent.kind != NodeKind::element) return true;
-  if (parent.id == Name::select) return doc.isHtml(child, Name::option) || doc.isHtml(child, Name::optgroup);
+  const auto childIs = [&](Name name) { return child != kNoNode && doc.isHtml(child, name); };
+  if (parent.id == Name::select) return childIs(Name::option) || childIs(Name::optgroup);
   // An option group shows only its options inside a select; elsewhere it is
   // a block like any other.
   if (parent.id == Name::optgroup && parent.parent != kNoNode && doc.isHtml(parent.parent, Name::select)) {
-    return doc.isHtml(child, Name::option);
+    return childIs(Name::option);
   }
-  if (parent.id == Name::details && !parent.shown.open) return child == summary;
+  if (parent.id == Name::details && !parent.shown.open) return child != kNoNode && child == summary;
   return true;
 }
 
 }  // namespace
+
+bool RenderedText::readsText(NodeId parent, std::string_view text) {
+  if (state_ != State::rendering || stack_.back().node != parent || doc_[parent].firstChild != kNoNode) return false;
+  const Frame& frame = stack_.back();
+  if (frame.shownContent && childShown(doc_, frame.node, frame.summary, kNoNode)) this->text(frame, text);
+  return true;
+}
 
 void RenderedText::progress(const OpenElements& open) {
   open_ = &open;
@@ -255,7 +263,7 @@ void RenderedText::advance() {
     const Node& node = doc_[child];
     if (node.kind != NodeKind::element) {
       if (node.kind == NodeKind::text && frame.shownContent && childShown(doc_, frame.node, frame.summary, child)) {
-        text(frame, child);
+        text(frame, node.name);
       }
       consume(child);
       continue;
@@ -324,15 +332,15 @@ void RenderedText::leave() {
 
 // SVG shows text only in its text elements, MathML only in its token
 // elements.
-void RenderedText::text(const Frame& frame, NodeId node) {
+void RenderedText::text(const Frame& frame, std::string_view text) {
   const Node& parent = doc_[frame.node];
   const bool inSvg = parent.ns == Namespace::svg;
   const bool mathmlOutsideTokens = parent.ns == Namespace::mathml && !isMathmlTextIntegrationPoint(parent.id);
   if (!frame.visible || (inSvg && !frame.svgText) || mathmlOutsideTokens) return;
   if (frame.preserve) {
-    items_.preservedText(doc_[node].name);
+    items_.preservedText(text);
   } else {
-    items_.collapsedText(doc_[node].name);
+    items_.collapsedText(text);
   }
 }
 

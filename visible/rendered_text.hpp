@@ -26,6 +26,7 @@ class RenderedText final : public TreeReader {
   RenderedText(Document& document, std::size_t pageSize) : doc_(document) { items_.reserve(pageSize); }
 
   void progress(const OpenElements& open) override;
+  bool readsText(NodeId parent, std::string_view text) override;
 
   // The rest, with every element closed: the body's rendered text, UTF-8
   // with LF line ends and a final LF after the last line; empty when
@@ -73,7 +74,7 @@ class RenderedText final : public TreeReader {
   void advance();
   void enter(NodeId element);
   void leave();
-  void text(const Frame& frame, NodeId node);
+  void text(const Frame& frame, std::string_view text);
   // Takes the node out of the tree and retires it with its descendants.
   void consume(NodeId node);
 

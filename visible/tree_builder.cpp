@@ -406,6 +406,7 @@ NodeId TreeBuilder::insertElement(Name name) {
 void TreeBuilder::insertCharacters(std::string_view text) {
   const Place place = appropriatePlace();
   if (place.parent == Document::kRoot) return;
+  if (reader_ != nullptr && place.before == kNoNode && reader_->readsText(place.parent, text)) return;
   const NodeId previous = place.before == kNoNode ? doc_[place.parent].lastChild : doc_[place.before].previousSibling;
   if (previous != kNoNode && doc_[previous].kind == NodeKind::text) {
     doc_[previous].name.append(text);

@@ -3,6 +3,8 @@
 // that what is written can be released and a long page is not held whole.
 #pragma once
 
+#include <string_view>
+
 #include "visible/open_elements.hpp"
 
 namespace visible {
@@ -12,6 +14,11 @@ class TreeReader {
   // Called after each token: read what no later token can change. An
   // element on the stack of open elements may still get children.
   virtual void progress(const OpenElements& open) = 0;
+
+  // Text about to be appended to `parent`: true when the reader has read it
+  // already, as it would read a text node there at the next progress (it
+  // has read all the parent's children), so that no node is made for it.
+  virtual bool readsText(NodeId parent, std::string_view text) = 0;
 
  protected:
   ~TreeReader() = default;
