@@ -19,6 +19,11 @@ Tokenizer::Tokenizer(std::string_view input, TokenSink& sink)
     : input_(input), sink_(sink), state_(State::data), returnState_(State::data),
       keepsComments_(sink.keepsComments()) {}
 
+void Tokenizer::emitRun(std::string_view run) {
+  if (!text_.empty()) return emit(run);
+  if (!run.empty()) sink_.characters(run);
+}
+
 void Tokenizer::emit(std::string_view text) {
   while (text_.size() + text.size() > kCharacterPiece) {
     const std::size_t room = kCharacterPiece - std::min(text_.size(), kCharacterPiece);
@@ -187,7 +192,7 @@ void Tokenizer::dataStates() {
     case State::rcdata: {
       // Runs of ordinary bytes are handed over whole.
       const std::size_t stop = kDataStops.next(input_, at_);
-      emit(input_.substr(at_, stop - at_));
+      emitRun(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();
       if (c == '&') {
@@ -209,7 +214,7 @@ void Tokenizer::dataStates() {
     case State::rawtext:
     case State::plaintext: {
       const std::size_t stop = (state_ == State::rawtext ? kRawtextStops : kPlaintextStops).next(input_, at_);
-      emit(input_.substr(at_, stop - at_));
+      emitRun(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();
       if (c == '<') {
@@ -349,7 +354,7 @@ void Tokenizer::cdataStates() {
   switch (state_) {
     case State::cdataSection: {
       const std::size_t stop = std::min(input_.find(']', at_), input_.size());
-      emit(input_.substr(at_, stop - at_));
+      emitRun(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();
       if (c == ']') {

@@ -41,8 +41,9 @@ struct Doctype {
   bool forceQuirks = false;
 };
 
-// What the tokenizer hands its tokens to. Runs of character tokens come
-// joined, never empty; a NUL in the data state is passed on as it is.
+// What the tokenizer hands its tokens to. A run of character tokens may
+// come in pieces (where a reference or a NUL falls, and every 64 KiB), never
+// empty; a NUL in the data state is passed on as it is.
 class TokenSink {
  public:
   virtual void characters(std::string_view text) = 0;
@@ -108,6 +109,9 @@ class Tokenizer {
     if (text_.size() >= kCharacterPiece) flushCharacters();
   }
   void emit(std::string_view text);
+  // A run of the input as it stands: handed over without a copy when no
+  // characters wait before it.
+  void emitRun(std::string_view run);
   void emitReplacement();  // U+FFFD
   void flushCharacters();
   void emitTag();

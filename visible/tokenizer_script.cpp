@@ -17,7 +17,7 @@ void Tokenizer::scriptStates() {
   switch (state_) {
     case State::scriptData: {
       const std::size_t stop = kScriptStops.next(input_, at_);
-      emit(input_.substr(at_, stop - at_));
+      emitRun(input_.substr(at_, stop - at_));
       at_ = stop;
       const int c = consume();
       if (c == '<') {
@@ -79,7 +79,7 @@ void Tokenizer::scriptStates() {
     case State::scriptDataEscapedDashDash: {
       if (state_ == State::scriptDataEscaped) {
         const std::size_t stop = kEscapedStops.next(input_, at_);
-        emit(input_.substr(at_, stop - at_));
+        emitRun(input_.substr(at_, stop - at_));
         at_ = stop;
       }
       const State was = state_;
@@ -146,7 +146,7 @@ void Tokenizer::scriptStates() {
     case State::scriptDataDoubleEscapedDashDash: {
       if (state_ == State::scriptDataDoubleEscaped) {
         const std::size_t stop = kEscapedStops.next(input_, at_);
-        emit(input_.substr(at_, stop - at_));
+        emitRun(input_.substr(at_, stop - at_));
         at_ = stop;
       }
       const State was = state_;
