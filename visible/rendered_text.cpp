@@ -27,6 +27,8 @@ void RenderedText::Items::separator(char c) {
   atLineStart_ = true;
 }
 
+// Words joined by single spaces are written as one string: they are what
+// collapsing leaves of them.
 void RenderedText::Items::collapsedText(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
@@ -36,7 +38,11 @@ void RenderedText::Items::collapsedText(std::string_view text) {
       continue;
     }
     std::size_t end = at;
-    while (end < text.size() && !isSpaceCharacter(text[end])) ++end;
+    for (;;) {
+      while (end < text.size() && !isSpaceCharacter(text[end])) ++end;
+      if (end + 1 >= text.size() || text[end] != ' ' || isSpaceCharacter(text[end + 1])) break;
+      ++end;
+    }
     if (pendingSpace_ && !atLineStart_) append(" ");
     pendingSpace_ = false;
     append(text.substr(at, end - at));
