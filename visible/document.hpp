@@ -88,9 +88,9 @@ class Document {
     return create(std::move(copy));
   }
 
-  // Takes a node that is out of the tree and no longer read off the list of
-  // nodes to release: its storage goes at the next releaseRetired. A text
-  // node, which nothing else names, goes at once.
+  // Takes a node that is out of the tree and that the tree will not read
+  // again: its storage goes at the next releaseRetired. A text node, which
+  // nothing else names, goes at once.
   void retire(NodeId node) {
     if (nodes_[node].kind == NodeKind::text) {
       release(node);

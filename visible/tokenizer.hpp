@@ -100,9 +100,10 @@ class Tokenizer {
   int consume() { return at_ < input_.size() ? static_cast<unsigned char>(input_[at_++]) : (at_++, kEof); }
   void reconsumeIn(State state);
 
-  // Emission. Characters are handed over in pieces of at most
-  // kCharacterPiece bytes, so that a run as long as the page (a script or
-  // a text that never ends) is not held twice.
+  // Emission. Characters gathered in the buffer are handed over in pieces
+  // of at most kCharacterPiece bytes, so that a run as long as the page (a
+  // script or a text that never ends, joined to references) is not held
+  // twice.
   static constexpr std::size_t kCharacterPiece = 64 * 1024;
   void emit(char c) {
     text_.push_back(c);
