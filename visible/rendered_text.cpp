@@ -210,7 +210,10 @@ bool childShown(const Document& doc, NodeId parentId, NodeId summary, NodeId chi
 }  // namespace
 
 bool RenderedText::readsText(NodeId parent, std::string_view text) {
-  if (state_ != State::rendering || stack_.back().node != parent || doc_[parent].firstChild != kNoNode) return false;
+  if (state_ != State::rendering || stack_.empty() || stack_.back().node != parent ||
+      doc_[parent].firstChild != kNoNode) {
+    return false;
+  }
   const Frame& frame = stack_.back();
   if (frame.shownContent && childShown(doc_, frame.node, frame.summary, kNoNode)) this->text(frame, text);
   return true;
@@ -254,7 +257,7 @@ void RenderedText::start() {
 }
 
 void RenderedText::advance() {
-  if (blocked_ != kNoNode) {
+  if (blocked_ != kNoNode && !stack_.empty()) {
     if (doc_[stack_.back().node].firstChild == blocked_ && isOpen(blocked_)) return;
     blocked_ = kNoNode;
   }
