@@ -134,10 +134,6 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-bool isOneOf(Name name, std::initializer_list<Name> names) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // The MathML and SVG elements that are special and bound every scope.
 bool isForeignBoundary(const Node& element) {
   if (element.ns == Namespace::mathml) return listed(kMathmlText, element.id) || element.id == Name::annotation_xml;

@@ -42,6 +42,13 @@ bool quirksIdentifiers(const std::optional<std::string>& publicIdentifier,
 std::string asciiLowered(std::string_view text);
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names);
-bool isOneOf(Name name, std::initializer_list<Name> names);
+// In line: with the names written out at the call, the compiler turns the
+// search into a few comparisons or a bit test.
+inline bool isOneOf(Name name, std::initializer_list<Name> names) {
+  for (const Name n : names) {
+    if (n == name) return true;
+  }
+  return false;
+}
 
 }  // namespace visible
