@@ -298,15 +298,14 @@ void RenderedText::advance() {
       if (open) blocked_ = child;
       return;
     }
-    enter(child);
+    enter(child, display);
   }
 }
 
-void RenderedText::enter(NodeId element) {
+void RenderedText::enter(NodeId element, Display display) {
   Node& node = doc_[element];
   node.entered = true;
   const Frame& frame = stack_.back();
-  const Display display = displayOf(node);
   const bool visible = visibility(node, frame.visible);
   const bool paragraph = doc_.isHtml(element, Name::p);
   if (visible && paragraph) items_.requireLineBreaks(2);

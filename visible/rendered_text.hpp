@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "visible/default_style.hpp"
 #include "visible/document.hpp"
 #include "visible/tree_reader.hpp"
 
@@ -72,7 +73,7 @@ class RenderedText final : public TreeReader {
   bool isOpen(NodeId node) const { return open_ != nullptr && open_->holds(node); }
   void start();
   void advance();
-  void enter(NodeId element);
+  void enter(NodeId element, Display display);
   void leave();
   void text(const Frame& frame, std::string_view text);
   // Takes the node out of the tree and retires it with its descendants.

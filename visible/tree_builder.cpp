@@ -340,27 +340,39 @@ TreeBuilder::Place TreeBuilder::appropriatePlace(NodeId target) const {
   return {target};
 }
 
+namespace {
+
+// What an element's attributes say about showing it, its style attribute
+// read once.
+Shown shownOf(const Tag& tag, Namespace ns) {
+  Shown shown;
+  if (ns == Namespace::html) {
+    shown.hiddenAttribute = tag.attribute("hidden") != nullptr;
+    // open (details, dialog), or for audio the controls that make it shown.
+    shown.open = tag.attribute(tag.id == Name::audio ? "controls" : "open") != nullptr;
+    if (tag.id == Name::input) {
+      const std::string* type = tag.attribute("type");
+      shown.hiddenInput = type != nullptr && asciiLowered(*type) == "hidden";
+    }
+  }
+  if (const std::string* style = tag.attribute("style")) {
+    const InlineStyle declared = parseStyleAttribute(*style);
+    if (declared.display) shown.display = static_cast<std::uint8_t>(static_cast<int>(*declared.display) + 1);
+    if (declared.visible) shown.visible = *declared.visible ? 1 : 0;
+    shown.blockified = declared.blockified;
+  }
+  return shown;
+}
+
+}  // namespace
+
 NodeId TreeBuilder::createElement(const Tag& tag, Namespace ns) {
   Node node;
   node.kind = NodeKind::element;
   node.ns = ns;
   node.name = tag.name;
   node.id = tag.id;
-  if (ns == Namespace::html) {
-    node.shown.hiddenAttribute = tag.attribute("hidden") != nullptr;
-    // open (details, dialog), or for audio the controls that make it shown.
-    node.shown.open = tag.attribute(tag.id == Name::audio ? "controls" : "open") != nullptr;
-    if (tag.id == Name::input) {
-      const std::string* type = tag.attribute("type");
-      node.shown.hiddenInput = type != nullptr && asciiLowered(*type) == "hidden";
-    }
-  }
-  if (const std::string* style = tag.attribute("style")) {
-    const InlineStyle declared = parseStyleAttribute(*style);
-    if (declared.display) node.shown.display = static_cast<std::uint8_t>(static_cast<int>(*declared.display) + 1);
-    if (declared.visible) node.shown.visible = *declared.visible ? 1 : 0;
-    node.shown.blockified = declared.blockified;
-  }
+  node.shown = shownOf(tag, ns);
   if (ns == Namespace::mathml && tag.id == Name::annotation_xml) {
     const std::string* encoding = tag.attribute("encoding");
     node.htmlAnnotation =
@@ -372,9 +384,7 @@ NodeId TreeBuilder::createElement(const Tag& tag, Namespace ns) {
 // A second html or body start tag adds the attributes the element lacks; of
 // them only those that show or hide are kept.
 void TreeBuilder::mergeAttributes(NodeId element, const Tag& tag) {
-  const NodeId scratch = createElement(tag, Namespace::html);
-  const Shown added = doc_[scratch].shown;
-  doc_.retire(scratch);
+  const Shown added = shownOf(tag, Namespace::html);
   Shown& shown = doc_[element].shown;
   const Shown before = shown;
   shown.hiddenAttribute = shown.hiddenAttribute || added.hiddenAttribute;
