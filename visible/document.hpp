@@ -1,6 +1,9 @@
 // The tree that the tree construction builds: the document, its elements and
 // their text, in one array of nodes linked by index. An element keeps its
 // name, its namespace and the few attributes that decide what is shown.
+// Strings (a text node's data, the name of an element the name table does
+// not list) are kept apart, so that a node stays small: a page of a million
+// unclosed elements holds a million nodes.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "visible/element_names.hpp"
+#include "visible/paged_vector.hpp"
 
 namespace visible {
 
@@ -30,25 +34,27 @@ struct Shown {
   std::int8_t visible = -1;      // the visibility declared: 1 visible, 0 hidden, -1 none
 };
 
+inline constexpr std::uint32_t kNoString = static_cast<std::uint32_t>(-1);
+
 struct Node {
   NodeKind kind = NodeKind::element;
   Namespace ns = Namespace::html;
+  Name id = Name::other;  // an element's name as a number
   NodeId parent = kNoNode;
   NodeId firstChild = kNoNode;
   NodeId lastChild = kNoNode;
   NodeId previousSibling = kNoNode;
   NodeId nextSibling = kNoNode;
-  std::string name;  // an element's local name; a text node's data
-  Name id = Name::other;  // an element's name as a number
+  std::uint32_t string = kNoString;  // its string's index, where it has one
   Shown shown;
   // HTML integration point among MathML's annotation-xml elements.
-  bool htmlAnnotation = false;
+  bool htmlAnnotation : 1 = false;
   // The rendered text has begun to write the element's text: moving it or
   // changing how it is shown would change text already written.
-  bool entered = false;
+  bool entered : 1 = false;
   // Still named by the tree construction (the list of active formatting
   // elements, the form element pointer): retired but not yet released.
-  bool held = false;
+  bool held : 1 = false;
 };
 
 class Document {
@@ -56,7 +62,7 @@ class Document {
   Document() {
     Node root;
     root.kind = NodeKind::document;
-    nodes_.push_back(std::move(root));
+    nodes_.push_back(root);
   }
 
   static constexpr NodeId kRoot = 0;
@@ -64,29 +70,43 @@ class Document {
   Node& operator[](NodeId id) { return nodes_[id]; }
   const Node& operator[](NodeId id) const { return nodes_[id]; }
 
-  // A new node, in the place of a released one where there is one.
-  NodeId create(Node node) {
+  // A new node, in the place of a released one where there is one: a text
+  // node with its data, an element with its name where the name table does
+  // not list it (empty otherwise).
+  NodeId create(const Node& node, std::string_view string = {}) {
+    NodeId id;
     if (!released_.empty()) {
-      const NodeId id = released_.back();
+      id = released_.back();
       released_.pop_back();
-      nodes_[id] = std::move(node);
-      return id;
+      nodes_[id] = node;
+    } else {
+      id = static_cast<NodeId>(nodes_.size());
+      nodes_.push_back(node);
     }
-    nodes_.push_back(std::move(node));
-    return static_cast<NodeId>(nodes_.size() - 1);
+    nodes_[id].string = string.empty() ? kNoString : keep(string);
+    return id;
   }
 
   // A copy of the element out of the tree, as the tree construction clones
   // formatting elements: its name, namespace and what its attributes say.
   NodeId createCopy(NodeId element) {
+    const Node& from = nodes_[element];
     Node copy;
-    copy.ns = nodes_[element].ns;
-    copy.name = nodes_[element].name;
-    copy.id = nodes_[element].id;
-    copy.shown = nodes_[element].shown;
-    copy.htmlAnnotation = nodes_[element].htmlAnnotation;
-    return create(std::move(copy));
+    copy.ns = from.ns;
+    copy.id = from.id;
+    copy.shown = from.shown;
+    copy.htmlAnnotation = from.htmlAnnotation;
+    return create(copy, from.string == kNoString ? std::string_view() : std::string_view(strings_[from.string]));
   }
+
+  // An element's local name; a text node's data.
+  std::string_view string(NodeId id) const {
+    const Node& n = nodes_[id];
+    if (n.string != kNoString) return strings_[n.string];
+    return n.kind == NodeKind::element ? textOf(n.id) : std::string_view();
+  }
+  // Adds to a text node's data.
+  void appendText(NodeId text, std::string_view more) { strings_[nodes_[text].string].append(more); }
 
   // Takes a node that is out of the tree and that the tree will not read
   // again: its storage goes at the next releaseRetired. A text node, which
@@ -120,12 +140,30 @@ class Document {
   std::size_t size() const { return nodes_.size(); }
 
  private:
+  std::uint32_t keep(std::string_view string) {
+    if (!releasedStrings_.empty()) {
+      const std::uint32_t at = releasedStrings_.back();
+      releasedStrings_.pop_back();
+      strings_[at] = string;
+      return at;
+    }
+    strings_.push_back(std::string(string));
+    return static_cast<std::uint32_t>(strings_.size() - 1);
+  }
+
   void release(NodeId node) {
+    const std::uint32_t string = nodes_[node].string;
+    if (string != kNoString) {
+      std::string().swap(strings_[string]);
+      releasedStrings_.push_back(string);
+    }
     nodes_[node] = Node();
     released_.push_back(node);
   }
 
-  std::vector<Node> nodes_;
+  PagedVector<Node> nodes_;
+  PagedVector<std::string> strings_;
+  std::vector<std::uint32_t> releasedStrings_;
   std::vector<NodeId> retired_;
   std::vector<NodeId> released_;
 };

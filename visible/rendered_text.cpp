@@ -180,7 +180,7 @@ std::string descendantText(const Document& doc, NodeId element) {
   while (!stack.empty()) {
     const NodeId node = stack.back();
     stack.pop_back();
-    if (doc[node].kind == NodeKind::text) text += doc[node].name;
+    if (doc[node].kind == NodeKind::text) text += doc.string(node);
     if (doc.isHtml(node, Name::template_)) continue;
     std::vector<NodeId> children;
     for (NodeId c = doc[node].firstChild; c != kNoNode; c = doc[c].nextSibling) children.push_back(c);
@@ -272,7 +272,7 @@ void RenderedText::advance() {
     const Node& node = doc_[child];
     if (node.kind != NodeKind::element) {
       if (node.kind == NodeKind::text && frame.shownContent && childShown(doc_, frame.node, frame.summary, child)) {
-        text(frame, node.name);
+        text(frame, doc_.string(child));
       }
       consume(child);
       continue;

@@ -8,6 +8,7 @@
 
 #include "visible/default_style.hpp"
 #include "visible/document.hpp"
+#include "visible/paged_vector.hpp"
 #include "visible/tree_reader.hpp"
 
 namespace visible {
@@ -38,13 +39,13 @@ class RenderedText final : public TreeReader {
   // What the walk knows of an element it is in.
   struct Frame {
     NodeId node;
-    std::uint8_t display;  // Display
-    bool visible;          // computed visibility
-    bool preserve;         // white-space: pre
-    bool shownContent;     // whether its children are rendered at all
-    bool svgText;          // inside an SVG text element: its text is shown
-    bool paragraph;        // a p element: two line breaks
-    NodeId summary;        // a closed details element's first summary, its one child shown
+    std::uint8_t display;   // Display
+    bool visible : 1;       // computed visibility
+    bool preserve : 1;      // white-space: pre
+    bool shownContent : 1;  // whether its children are rendered at all
+    bool svgText : 1;       // inside an SVG text element: its text is shown
+    bool paragraph : 1;     // a p element: two line breaks
+    NodeId summary;         // a closed details element's first summary, its one child shown
   };
   // The list of items the collection steps make, kept as text as it comes.
   class Items {
@@ -84,7 +85,7 @@ class RenderedText final : public TreeReader {
   State state_ = State::waiting;
   NodeId body_ = kNoNode;
   NodeId blocked_ = kNoNode;  // an open element the walk waits at
-  std::vector<Frame> stack_;
+  PagedVector<Frame> stack_;
   std::vector<NodeId> retiring_;
   Items items_;
 };

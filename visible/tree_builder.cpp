@@ -281,7 +281,7 @@ void TreeBuilder::pushFormatting(NodeId node) {
   std::size_t earliest = formatting_.size();
   for (std::size_t i = formatting_.size(); i-- > 0;) {
     if (formatting_[i] == kNoNode) break;
-    if (doc_[formatting_[i]].name == doc_[node].name) {
+    if (doc_[formatting_[i]].id == doc_[node].id) {
       ++same;
       earliest = i;
     }
@@ -370,7 +370,6 @@ NodeId TreeBuilder::createElement(const Tag& tag, Namespace ns) {
   Node node;
   node.kind = NodeKind::element;
   node.ns = ns;
-  node.name = tag.name;
   node.id = tag.id;
   node.shown = shownOf(tag, ns);
   if (ns == Namespace::mathml && tag.id == Name::annotation_xml) {
@@ -378,7 +377,7 @@ NodeId TreeBuilder::createElement(const Tag& tag, Namespace ns) {
     node.htmlAnnotation =
         encoding != nullptr && (asciiLowered(*encoding) == "text/html" || asciiLowered(*encoding) == "application/xhtml+xml");
   }
-  return doc_.create(std::move(node));
+  return doc_.create(node, tag.id == Name::other ? std::string_view(tag.name) : std::string_view());
 }
 
 // A second html or body start tag adds the attributes the element lacks; of
@@ -419,13 +418,12 @@ void TreeBuilder::insertCharacters(std::string_view text) {
   if (reader_ != nullptr && place.before == kNoNode && reader_->readsText(place.parent, text)) return;
   const NodeId previous = place.before == kNoNode ? doc_[place.parent].lastChild : doc_[place.before].previousSibling;
   if (previous != kNoNode && doc_[previous].kind == NodeKind::text) {
-    doc_[previous].name.append(text);
+    doc_.appendText(previous, text);
     return;
   }
   Node node;
   node.kind = NodeKind::text;
-  node.name = text;
-  const NodeId id = doc_.create(std::move(node));
+  const NodeId id = doc_.create(node, text);
   doc_.insert(id, place.parent, place.before);
 }
 

@@ -349,7 +349,7 @@ void TreeBuilder::inBody(Token& token) {
 void TreeBuilder::anyOtherEndTag(const Tag& tag) {
   for (std::size_t i = open_.size(); i-- > 0;) {
     const NodeId node = open_[i];
-    const bool same = doc_.isHtml(node, tag.id) && (tag.id != Name::other || doc_[node].name == tag.name);
+    const bool same = doc_.isHtml(node, tag.id) && (tag.id != Name::other || doc_.string(node) == tag.name);
     if (same) {
       generateImpliedEndTags(tag.id);
       popThrough(node);
@@ -514,7 +514,7 @@ void TreeBuilder::inForeign(Token& token) {
       for (std::size_t i = open_.size(); i-- > 0;) {
         const NodeId node = open_[i];
         if (i == 0) return;
-        if (asciiLowered(doc_[node].name) == token.tag->name) {
+        if (doc_.string(node) == token.tag->name) {
           popThrough(node);
           return;
         }

@@ -47,17 +47,17 @@ const char* attribute(const GumboElement& element, const char* name) {
 // The engine's picture of an element, for its style tables.
 visible::Node nodeOf(const GumboNode* node) {
   const GumboElement& element = node->v.element;
+  const std::string name = nameOf(element);
   visible::Node n;
-  n.name = nameOf(element);
-  n.id = visible::nameOf(n.name);
+  n.id = visible::nameOf(name);
   n.ns = element.tag_namespace == GUMBO_NAMESPACE_SVG      ? visible::Namespace::svg
          : element.tag_namespace == GUMBO_NAMESPACE_MATHML ? visible::Namespace::mathml
                                                            : visible::Namespace::html;
   if (n.ns == visible::Namespace::html) {
     n.shown.hiddenAttribute = attribute(element, "hidden") != nullptr;
-    n.shown.open = attribute(element, n.name == "audio" ? "controls" : "open") != nullptr;
+    n.shown.open = attribute(element, name == "audio" ? "controls" : "open") != nullptr;
     const char* type = attribute(element, "type");
-    n.shown.hiddenInput = n.name == "input" && type != nullptr && visible::asciiLowered(type) == "hidden";
+    n.shown.hiddenInput = name == "input" && type != nullptr && visible::asciiLowered(type) == "hidden";
   }
   if (const char* style = attribute(element, "style")) {
     const visible::InlineStyle declared = visible::parseStyleAttribute(style);
@@ -100,10 +100,11 @@ class Collector {
   // The rendered text collection steps for the children of an element.
   void children(const GumboNode* parent, const Context& context) {
     const visible::Node parentNode = nodeOf(parent);
+    const std::string parentName = nameOf(parent->v.element);
     if (parentNode.ns == visible::Namespace::html &&
-        (parentNode.name == "embed" || parentNode.name == "iframe" || parentNode.name == "img" ||
-         parentNode.name == "input" || parentNode.name == "meter" || parentNode.name == "progress" ||
-         parentNode.name == "textarea" || parentNode.name == "video" || parent->type == GUMBO_NODE_TEMPLATE)) {
+        (parentName == "embed" || parentName == "iframe" || parentName == "img" || parentName == "input" ||
+         parentName == "meter" || parentName == "progress" || parentName == "textarea" || parentName == "video" ||
+         parent->type == GUMBO_NODE_TEMPLATE)) {
       return;
     }
     const std::vector<const GumboNode*> all = childrenOf(parent);
@@ -134,6 +135,7 @@ class Collector {
       }
       if (!isElement(child)) continue;
       const visible::Node node = nodeOf(child);
+      const std::string childName = nameOf(child->v.element);
       const Display display = visible::displayOf(node);
       if (display == Display::none) continue;
       if (isHtml(child, "br")) {
@@ -149,7 +151,7 @@ class Collector {
       if (display == Display::tableCell) items.push_back(Edge::cell);
       const Context inner{visible, context.preserved || visible::keepsWhiteSpace(node),
                           context.svgText || (node.ns == visible::Namespace::svg &&
-                                              (node.name == "text" || node.name == "foreignobject"))};
+                                              (childName == "text" || childName == "foreignobject"))};
       this->children(child, inner);
       if (display == Display::atomic) items.push_back(Edge::atomicEnd);
       if (!visible) continue;
