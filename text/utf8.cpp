@@ -13,25 +13,30 @@ bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
+std::size_t asciiPrefix(std::string_view bytes) {
+  const auto* const start = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* p = start;
+  const unsigned char* const end = p + bytes.size();
+  while (end - p >= 16) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 8, 8);
+    if (((a | b) & kHighBits) != 0) break;
+    p += 16;
+  }
+  while (p < end && *p < 0x80) ++p;
+  return static_cast<std::size_t>(p - start);
+}
+
 bool isUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const unsigned char* const end = p + bytes.size();
   while (p < end) {
     // Pages are mostly ASCII: skip it a word at a time.
-    while (end - p >= 16) {
-      std::uint64_t a;
-      std::uint64_t b;
-      std::memcpy(&a, p, 8);
-      std::memcpy(&b, p + 8, 8);
-      if (((a | b) & kHighBits) != 0) break;
-      p += 16;
-    }
+    p += asciiPrefix(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)));
     if (p == end) break;
     const unsigned char lead = *p;
-    if (lead < 0x80) {
-      ++p;
-      continue;
-    }
     // The second byte's range rules out overlong forms (E0, F0), surrogates
     // (ED) and codes past U+10FFFF (F4); C0, C1 and F5 to FF never lead.
     std::size_t length;

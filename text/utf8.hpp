@@ -13,6 +13,10 @@ namespace text {
 // checked eight bytes at a time.
 bool isUtf8(std::string_view bytes);
 
+// How many bytes the text begins with that are ASCII (below 0x80), read a
+// word at a time.
+std::size_t asciiPrefix(std::string_view bytes);
+
 // The UTF-8 of one code point, 1 to 4 bytes; a surrogate or a code past
 // U+10FFFF gives U+FFFD, the replacement character.
 std::string utf8Of(char32_t code);

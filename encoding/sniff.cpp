@@ -1,0 +1,248 @@
+#include "encoding/sniff.hpp"
+
+#include <string>
+#include <vector>
+
+#include "text/utf8.hpp"
+
+namespace encoding {
+
+namespace {
+
+constexpr std::size_t kPrescanLength = 1024;
+
+bool space(unsigned char c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20; }
+bool letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char lowered(unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c); }
+
+bool startsCaseless(std::string_view text, std::size_t at, std::string_view lower) {
+  if (text.size() - at < lower.size()) return false;
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    if (lowered(static_cast<unsigned char>(text[at + i])) != lower[i]) return false;
+  }
+  return true;
+}
+
+// "extracting a character encoding from a meta element": the encoding that
+// "charset=" names in a content attribute's value.
+std::optional<Encoding> encodingInContent(std::string_view content) {
+  std::size_t position = 0;
+  for (;;) {
+    std::size_t found = std::string_view::npos;
+    for (std::size_t i = position; i + 7 <= content.size(); ++i) {
+      if (startsCaseless(content, i, "charset")) {
+        found = i;
+        break;
+      }
+    }
+    if (found == std::string_view::npos) return std::nullopt;
+    position = found + 7;
+    while (position < content.size() && space(static_cast<unsigned char>(content[position]))) ++position;
+    if (position < content.size() && content[position] == '=') break;
+  }
+  ++position;
+  while (position < content.size() && space(static_cast<unsigned char>(content[position]))) ++position;
+  if (position == content.size()) return std::nullopt;
+  const char first = content[position];
+  if (first == '"' || first == '\'') {
+    const std::size_t end = content.find(first, position + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    return encodingOf(content.substr(position + 1, end - position - 1));
+  }
+  std::size_t end = position;
+  while (end < content.size() && !space(static_cast<unsigned char>(content[end])) && content[end] != ';') ++end;
+  return encodingOf(content.substr(position, end - position));
+}
+
+struct Attribute {
+  std::string name;
+  std::string value;
+};
+
+// The prescan's reading of bytes: running out of them ends it with no
+// answer from the <meta> elements, which OutOfBytes carries out of any depth.
+struct OutOfBytes {};
+
+class Scanner {
+ public:
+  explicit Scanner(std::string_view bytes) : bytes_(bytes) {}
+
+  std::optional<Encoding> run();
+
+ private:
+  unsigned char at(std::size_t position) const {
+    if (position >= bytes_.size()) throw OutOfBytes();
+    return static_cast<unsigned char>(bytes_[position]);
+  }
+  // The byte at the position, letters lowered.
+  char lowerAt(std::size_t position) const { return lowered(at(position)); }
+  // Moves the position to the first byte at or after it that the test takes.
+  template <typename Test>
+  void advanceTo(Test test) {
+    while (!test(at(position_))) ++position_;
+  }
+  std::optional<Attribute> attribute();
+  std::optional<Encoding> meta();
+
+  std::string_view bytes_;
+  std::size_t position_ = 0;
+};
+
+// "get an attribute": a name and a value, letters lowered, quoted or not;
+// nothing at the tag's ">".
+std::optional<Attribute> Scanner::attribute() {
+  while (space(at(position_)) || at(position_) == '/') ++position_;
+  if (at(position_) == '>') return std::nullopt;
+  Attribute attribute;
+  for (;; ++position_) {
+    const unsigned char c = at(position_);
+    if (c == '=' && !attribute.name.empty()) {
+      ++position_;
+      break;
+    }
+    if (space(c)) {
+      while (space(at(position_))) ++position_;
+      if (at(position_) != '=') return attribute;
+      ++position_;
+      break;
+    }
+    if (c == '/' || c == '>') return attribute;
+    attribute.name.push_back(lowered(c));
+  }
+  while (space(at(position_))) ++position_;
+  const unsigned char first = at(position_);
+  if (first == '"' || first == '\'') {
+    for (++position_; at(position_) != first; ++position_) attribute.value.push_back(lowerAt(position_));
+    ++position_;
+    return attribute;
+  }
+  if (first == '>') return attribute;
+  for (;; ++position_) {
+    const unsigned char c = at(position_);
+    if (space(c) || c == '>') return attribute;
+    attribute.value.push_back(lowered(c));
+  }
+}
+
+// A <meta> tag's attributes, the position at the space or "/" after its
+// name: the encoding it declares, if it declares one.
+std::optional<Encoding> Scanner::meta() {
+  std::vector<std::string> names;
+  bool gotPragma = false;
+  std::optional<bool> needPragma;
+  std::optional<Encoding> charset;
+  bool charsetFailed = false;
+  while (const std::optional<Attribute> attribute = this->attribute()) {
+    bool seen = false;
+    for (const std::string& name : names) seen = seen || name == attribute->name;
+    if (seen) continue;
+    names.push_back(attribute->name);
+    if (attribute->name == "http-equiv") {
+      if (attribute->value == "content-type") gotPragma = true;
+    } else if (attribute->name == "content") {
+      const std::optional<Encoding> found = encodingInContent(attribute->value);
+      if (found && !charset && !charsetFailed) {
+        charset = found;
+        needPragma = true;
+      }
+    } else if (attribute->name == "charset") {
+      charset = encodingOf(attribute->value);
+      charsetFailed = !charset;
+      needPragma = false;
+    }
+  }
+  if (!needPragma || (*needPragma && !gotPragma) || !charset) return std::nullopt;
+  if (*charset == Encoding::utf16be || *charset == Encoding::utf16le) return Encoding::utf8;
+  if (*charset == Encoding::xUserDefined) return Encoding::windows1252;
+  return charset;
+}
+
+std::optional<Encoding> Scanner::run() {
+  for (;; ++position_) {
+    if (at(position_) != '<') continue;
+    if (startsCaseless(bytes_, position_, "<!--")) {
+      // To the end of the first "-->", whose dashes may be those of "<!--".
+      position_ += 2;
+      while (!(at(position_) == '-' && at(position_ + 1) == '-' && at(position_ + 2) == '>')) ++position_;
+      position_ += 2;
+    } else if (startsCaseless(bytes_, position_, "<meta") && (space(at(position_ + 5)) || at(position_ + 5) == '/')) {
+      position_ += 5;
+      if (const std::optional<Encoding> found = meta()) return found;
+    } else if (letter(at(position_ + 1)) || (at(position_ + 1) == '/' && letter(at(position_ + 2)))) {
+      advanceTo([](unsigned char c) { return space(c) || c == '>'; });
+      while (attribute()) {
+      }
+    } else if (at(position_ + 1) == '!' || at(position_ + 1) == '/' || at(position_ + 1) == '?') {
+      advanceTo([](unsigned char c) { return c == '>'; });
+    }
+  }
+}
+
+// "get an XML encoding": the encoding an XML declaration at the start of
+// the page names.
+std::optional<Encoding> xmlEncoding(std::string_view bytes) {
+  if (!bytes.starts_with("<?xml")) return std::nullopt;
+  const std::size_t end = bytes.find('>');
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view declaration = bytes.substr(0, end);
+  std::size_t position = std::string_view::npos;
+  for (std::size_t i = 5; i + 8 <= declaration.size(); ++i) {
+    if (startsCaseless(declaration, i, "encoding")) {
+      position = i + 8;
+      break;
+    }
+  }
+  if (position == std::string_view::npos) return std::nullopt;
+  const auto skipSpace = [&] {
+    while (position < declaration.size() && space(static_cast<unsigned char>(declaration[position]))) ++position;
+  };
+  skipSpace();
+  if (position >= declaration.size() || declaration[position] != '=') return std::nullopt;
+  ++position;
+  skipSpace();
+  if (position >= declaration.size() || (declaration[position] != '"' && declaration[position] != '\'')) {
+    return std::nullopt;
+  }
+  const std::size_t close = declaration.find(declaration[position], position + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  const std::string_view name = declaration.substr(position + 1, close - position - 1);
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) <= 0x20) return std::nullopt;
+  }
+  const std::optional<Encoding> found = encodingOf(name);
+  if (found == Encoding::utf16be || found == Encoding::utf16le) return Encoding::utf8;
+  return found;
+}
+
+}  // namespace
+
+std::optional<ByteOrderMark> byteOrderMark(std::string_view page) {
+  if (page.starts_with("\xEF\xBB\xBF")) return ByteOrderMark{Encoding::utf8, 3};
+  if (page.starts_with("\xFE\xFF")) return ByteOrderMark{Encoding::utf16be, 2};
+  if (page.starts_with("\xFF\xFE")) return ByteOrderMark{Encoding::utf16le, 2};
+  return std::nullopt;
+}
+
+std::optional<Encoding> prescan(std::string_view page) {
+  const std::string_view bytes = page.substr(0, kPrescanLength);
+  // A UTF-16 page's XML declaration, whatever encoding it names.
+  if (bytes.starts_with(std::string_view("<\0?\0x\0", 6))) return Encoding::utf16le;
+  if (bytes.starts_with(std::string_view("\0<\0?\0x", 6))) return Encoding::utf16be;
+  try {
+    return Scanner(bytes).run();
+  } catch (const OutOfBytes&) {
+    return xmlEncoding(bytes);
+  }
+}
+
+Sniffed sniff(std::string_view page, std::optional<Encoding> given) {
+  if (const std::optional<ByteOrderMark> mark = byteOrderMark(page)) {
+    return {mark->encoding, Source::byteOrderMark, mark->length};
+  }
+  if (given) return {*given, Source::given, 0};
+  if (const std::optional<Encoding> declared = prescan(page)) return {*declared, Source::declared, 0};
+  if (text::isUtf8(page)) return {Encoding::utf8, Source::wellFormed, 0};
+  return {Encoding::windows1252, Source::fallback, 0};
+}
+
+}  // namespace encoding
