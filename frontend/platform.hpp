@@ -32,10 +32,14 @@ using StripStep = std::string (*)(std::string& content);
 // names.
 void startUp(int argc, char** argv, Program program, StripStep strip);
 
-// How character references are written, or with --visible how the page's
-// bytes are read (unmarkify only). Windows: always windows1252. POSIX:
-// --encoding, default automatic.
+// How character references are written (unmarkify only). Windows: always
+// windows1252. POSIX: --encoding, default automatic.
 unmarkify::Encoding textEncoding();
+
+// With --visible, the label of the encoding a page is read in (any of the
+// Encoding standard's); empty for the one the page declares. Windows: empty.
+// POSIX: --encoding, empty for auto.
+std::string pageEncoding();
 
 // Which text unmarkify writes: the stripped markup, or the text a browser
 // shows (POSIX --visible). Windows: always stripped.

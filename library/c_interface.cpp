@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -40,6 +41,8 @@ int stripInto(const char* html, std::size_t size, char** text, std::size_t* text
     return 0;
   } catch (const std::bad_alloc&) {
     return fail(ENOMEM, text, textSize);
+  } catch (const std::invalid_argument&) {
+    return fail(EINVAL, text, textSize);
   }
 }
 
@@ -56,6 +59,13 @@ extern "C" int unmarkify_strip_markup(const char* html, size_t size, int encodin
 extern "C" int unmarkify_visible_text(const char* html, size_t size, char** text, size_t* text_size) {
   return stripInto(html, size, text, text_size,
                    [](std::string input) { return unmarkify::visibleText(std::move(input)); });
+}
+
+extern "C" int unmarkify_visible_text_with_encoding(const char* html, size_t size, const char* encoding, char** text,
+                                                    size_t* text_size) {
+  const std::string label = encoding == nullptr ? std::string() : std::string(encoding);
+  return stripInto(html, size, text, text_size,
+                   [&label](std::string input) { return unmarkify::visibleText(std::move(input), label); });
 }
 
 extern "C" int unmarkify_strip_tags(const char* html, size_t size, char** text, size_t* text_size) {

@@ -1,6 +1,9 @@
 // unmarkify::visibleText: the visible text engine on a page of at most 2 GiB.
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
+#include "encoding/encoding.hpp"
 #include "library/length.hpp"
 #include "unmarkify/unmarkify.hpp"
 #include "visible/visible.hpp"
@@ -9,7 +12,20 @@ namespace unmarkify {
 
 std::string visibleText(std::string html, Encoding encoding) {
   checkLength(html);
-  return visible::visibleText(std::move(html), encoding);
+  std::optional<encoding::Encoding> given;
+  if (encoding == Encoding::utf8) given = encoding::Encoding::utf8;
+  if (encoding == Encoding::windows1252) given = encoding::Encoding::windows1252;
+  return visible::visibleText(std::move(html), given);
+}
+
+std::string visibleText(std::string html, std::string_view encoding) {
+  checkLength(html);
+  std::optional<encoding::Encoding> given;
+  if (!encoding.empty()) {
+    given = encoding::encodingOf(encoding);
+    if (!given) throw std::invalid_argument("unknown encoding '" + std::string(encoding) + "'");
+  }
+  return visible::visibleText(std::move(html), given);
 }
 
 }  // namespace unmarkify

@@ -13,7 +13,7 @@ namespace {
 // one, as it does for every caller.
 std::string strip(std::string& content) {
   if (frontend::textOutput() == frontend::Output::visible) {
-    return unmarkify::visibleText(std::move(content), frontend::textEncoding());
+    return unmarkify::visibleText(std::move(content), frontend::pageEncoding());
   }
   return unmarkify::stripMarkup(std::move(content), frontend::textEncoding());
 }

@@ -3,6 +3,7 @@
 // that threads strip pages on every core.
 #include <Python.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <optional>
 #include <string>
@@ -72,14 +73,20 @@ py::object stripMarkup(const py::object& data, const std::string& encodingName) 
   return resultFor(data, text);
 }
 
-// Always str: the visible text is UTF-8 whatever the page was written in.
-py::object visibleText(const py::object& data) {
+// Always str: the visible text is UTF-8 whatever the page was written in. A
+// str is read as its own characters; bytes in the encoding named, or the one
+// the page declares.
+py::object visibleText(const py::object& data, const std::optional<std::string>& encoding) {
   const bool isStr = PyUnicode_Check(data.ptr());
+  if (isStr && encoding && !encoding->empty()) {
+    throw py::type_error("visible_text() reads a str as the characters it holds: pass bytes with an encoding");
+  }
   std::string page = bytesOf(data, "visible_text");
+  const std::string label = isStr ? "utf-8" : encoding.value_or("");
   std::string text;
   {
     py::gil_scoped_release released;
-    text = unmarkify::visibleText(std::move(page), isStr ? unmarkify::Encoding::utf8 : unmarkify::Encoding::automatic);
+    text = unmarkify::visibleText(std::move(page), label);
   }
   PyObject* result = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr);
   if (result == nullptr) throw py::error_already_set();
@@ -115,16 +122,19 @@ PYBIND11_MODULE(unmarkify, module) {
              "'windows-1252' (bytes only).\n\n"
              "Raises TypeError for other types, ValueError for an unknown encoding, for\n"
              "'windows-1252' with a str and for a page of 2 GiB or more, MemoryError.");
-  module.def("visible_text", &visibleText, py::arg("data"),
-             "visible_text(data)\n\n"
+  module.def("visible_text", &visibleText, py::arg("data"), py::arg("encoding") = py::none(),
+             "visible_text(data, encoding=None)\n\n"
              "The text a browser shows of the page, a line per block (unmarkify --visible):\n"
              "read as the HTML standard reads it, with scripting off and the page's own style\n"
              "sheets not applied; paragraphs, list items and table rows a line each, a tab\n"
              "between table cells, what the page hides left out. Always str.\n\n"
-             "data: bytes or any bytes-like object (read as UTF-8 when it is UTF-8 throughout,\n"
-             "else as windows-1252), or str.\n\n"
-             "Raises TypeError for other types, ValueError for a page of 2 GiB or more,\n"
-             "MemoryError.");
+             "data: bytes or any bytes-like object, or str.\n"
+             "encoding: for bytes, any label of the Encoding standard ('shift_jis',\n"
+             "'latin1', 'gb2312'...), in any letter case; None for the encoding a browser\n"
+             "picks: a byte order mark, else the page's <meta> declaration, else UTF-8 when\n"
+             "the bytes are UTF-8 throughout, else windows-1252.\n\n"
+             "Raises TypeError for other types and for an encoding with a str, ValueError\n"
+             "for an unknown encoding and for a page of 2 GiB or more, MemoryError.");
   module.def("strip_tags", &stripTags, py::arg("data"),
              "strip_tags(data)\n\n"
              "The plain stripper: every span from '<' to the next '>' removed (an unclosed\n"

@@ -1,21 +1,22 @@
-// The page as the tokenizer reads it: its bytes decoded in the encoding
-// chosen, written as UTF-8, with the standard's preprocessing of newlines.
+// The page as the tokenizer reads it: its bytes decoded in the encoding a
+// browser picks, written as UTF-8, with the standard's preprocessing of
+// newlines.
 #pragma once
 
+#include <optional>
 #include <string>
-#include <string_view>
 
-#include "unmarkify/encoding.hpp"
+#include "encoding/encoding.hpp"
 
 namespace visible {
 
-// `automatic` reads a page that is valid UTF-8 as UTF-8 and any other as
-// windows-1252, as a browser reads a page that declares nothing; `utf8`
-// turns each malformed sequence into U+FFFD as the Encoding standard's
-// decoder does. A UTF-8 byte order mark goes. CR LF and lone CR become LF.
-// A page read as UTF-8 that is UTF-8 throughout is made the stream in its
-// own storage; any other is decoded into a new one and its storage freed.
-std::string inputStream(std::string page, unmarkify::Encoding encoding);
+// The encoding is sniffed as a browser does (encoding/sniff.hpp): a byte
+// order mark, else the one given, else the page's <meta> declaration, else
+// UTF-8 for a page that is UTF-8 throughout, else windows-1252. The byte
+// order mark goes; CR LF and lone CR become LF. A page read as UTF-8 that is
+// UTF-8 throughout is made the stream in its own storage; any other is
+// decoded into a new one and its storage freed.
+std::string inputStream(std::string page, std::optional<encoding::Encoding> given);
 
 // The standard's preprocessing of the input stream, in place: every CR LF
 // pair and every lone CR become one LF.

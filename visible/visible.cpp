@@ -18,8 +18,8 @@ std::string renderedText(std::string_view stream, Reading reading) {
   return text.finish();
 }
 
-std::string visibleText(std::string page, unmarkify::Encoding encoding) {
-  const std::string stream = inputStream(std::move(page), encoding);
+std::string visibleText(std::string page, std::optional<encoding::Encoding> given) {
+  const std::string stream = inputStream(std::move(page), given);
   try {
     return renderedText(stream, Reading::streamed);
   } catch (const WrittenTextMoved&) {

@@ -2,20 +2,22 @@
 // line per block, in UTF-8.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "unmarkify/encoding.hpp"
+#include "encoding/encoding.hpp"
 
 namespace visible {
 
-// The page read as a browser reads it (input_stream.hpp) and built into its
+// The page read as a browser reads it, in the encoding given or else the one
+// it sniffs (input_stream.hpp), and built into its
 // tree (tree_builder.hpp), then the body's rendered text (rendered_text.hpp):
 // UTF-8, LF line ends, a final LF; empty when nothing is shown. Any byte
 // sequence has a result; std::bad_alloc when storage cannot be had.
 // The page is taken by value: moved in, it becomes the stream the tokenizer
 // reads, or is freed once decoded.
-std::string visibleText(std::string page, unmarkify::Encoding encoding = unmarkify::Encoding::automatic);
+std::string visibleText(std::string page, std::optional<encoding::Encoding> given = std::nullopt);
 
 // How the tree is read: `streamed` writes the text of each part of the tree
 // once no later token can change it and releases that part, so that a long

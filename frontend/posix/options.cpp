@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "encoding/encoding.hpp"
 #include "frontend/posix/posix.hpp"
 
 namespace frontend::posix {
@@ -115,6 +116,7 @@ CommandLine parseCommandLine(int argc, char** argv, Program program) {
 
   CommandLine line;
   if (argc < 2) return line;
+  const char* encodingValue = nullptr;
   ::opterr = 0;  // the messages are ours, one line each
   ::optind = 0;  // a fresh scan, also when called again
   // "+": the first name ends the options; ":": a missing value is told apart.
@@ -133,7 +135,7 @@ CommandLine parseCommandLine(int argc, char** argv, Program program) {
       case 'V':
         printAndExit(std::string(programName(program)) + " " + UNMARKIFY_VERSION + "\n");
       case kEncodingOption:
-        line.encoding = encodingNamed(::optarg, program);
+        encodingValue = ::optarg;
         break;
       case kVisibleOption:
         line.output = Output::visible;
@@ -143,6 +145,18 @@ CommandLine parseCommandLine(int argc, char** argv, Program program) {
       default:
         usageError("invalid option '" + word + "'", program);
     }
+  }
+  // Which values --encoding takes depends on --visible, which may follow it.
+  if (encodingValue != nullptr && line.output == Output::visible) {
+    if (unmarkify::encodingOf(encodingValue) != unmarkify::Encoding::automatic) {
+      if (!encoding::encodingOf(encodingValue)) {
+        usageError(std::string("unknown encoding '") + encodingValue + "': any label of the Encoding standard",
+                   program);
+      }
+      line.pageEncoding = encodingValue;
+    }
+  } else if (encodingValue != nullptr) {
+    line.encoding = encodingNamed(encodingValue, program);
   }
   const bool afterDashes = ::optind > 1 && std::string(argv[::optind - 1]) == "--";
   line.names.assign(argv + ::optind, argv + argc);

@@ -13,6 +13,7 @@ namespace frontend::posix {
 struct CommandLine {
   std::vector<std::string> names;
   unmarkify::Encoding encoding = unmarkify::Encoding::automatic;
+  std::string pageEncoding;  // with --visible: the label --encoding gives; empty for auto
   Output output = Output::stripped;
   bool filter = false;  // "-" was the only name
 };

@@ -13,6 +13,7 @@ namespace frontend {
 namespace {
 std::vector<std::string> arguments;
 unmarkify::Encoding encoding = unmarkify::Encoding::automatic;
+std::string pageEncodingLabel;
 Output output = Output::stripped;
 }  // namespace
 
@@ -27,6 +28,7 @@ void startUp(int argc, char** argv, Program program, StripStep strip) {
   posix::setProgram(program);
   posix::CommandLine line = posix::parseCommandLine(argc, argv, program);
   encoding = line.encoding;
+  pageEncodingLabel = line.pageEncoding;
   output = line.output;
   if (line.filter) std::exit(posix::runFilter(strip));
   arguments = std::move(line.names);
@@ -44,6 +46,8 @@ char directorySeparator() { return '/'; }
 // Pages and terminals here are mostly UTF-8; a page that is not keeps to the
 // one encoding it has.
 unmarkify::Encoding textEncoding() { return encoding; }
+
+std::string pageEncoding() { return pageEncodingLabel; }
 
 Output textOutput() { return output; }
 

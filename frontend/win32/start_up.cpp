@@ -52,6 +52,8 @@ char directorySeparator() { return '\\'; }
 // The code page the programs were made for.
 unmarkify::Encoding textEncoding() { return unmarkify::Encoding::windows1252; }
 
+std::string pageEncoding() { return std::string(); }
+
 Output textOutput() { return Output::stripped; }
 
 std::string outOfMemoryReason() {

@@ -70,6 +70,8 @@ using fake::record;
 
 void startUp(int, char**, Program, StripStep) {}
 unmarkify::Encoding textEncoding() { return unmarkify::Encoding::windows1252; }
+
+std::string pageEncoding() { return std::string(); }
 Output textOutput() { return Output::stripped; }
 std::optional<std::vector<std::string>> givenNames() {
   const fake::Platform& p = platform();

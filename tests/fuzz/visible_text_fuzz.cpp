@@ -1,4 +1,5 @@
-// visibleText on any bytes, read each of the three ways: no crash, no
+// visibleText on any bytes, as the page declares and in encodings of every
+// kind (a decoder's malformed sequences among them): no crash, no
 // undefined behaviour, no recursion deep enough to matter, and text in the
 // promised form: valid UTF-8 that ends with LF, or nothing. (A CR that the
 // page writes as "&#13;" inside pre stays, as the browser keeps it.) The
@@ -10,8 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input = fuzz::bytesOf(data, size);
-  for (const unmarkify::Encoding encoding :
-       {unmarkify::Encoding::automatic, unmarkify::Encoding::utf8, unmarkify::Encoding::windows1252}) {
+  using encoding::Encoding;
+  for (const std::optional<Encoding> encoding :
+       {std::optional<Encoding>(), std::optional(Encoding::utf8), std::optional(Encoding::windows1252),
+        std::optional(Encoding::utf16le), std::optional(Encoding::gb18030), std::optional(Encoding::big5),
+        std::optional(Encoding::eucJp), std::optional(Encoding::iso2022Jp), std::optional(Encoding::shiftJis),
+        std::optional(Encoding::eucKr)}) {
     const std::string text = visible::visibleText(input, encoding);
     fuzz::expect(text::isUtf8(text), "the visible text is UTF-8", input);
     fuzz::expect(text.empty() || text.back() == '\n', "the visible text ends with a line end", input);

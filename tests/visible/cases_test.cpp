@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-using unmarkify::Encoding;
+using encoding::Encoding;
 
 TEST(VisibleCases, TheEngineShowsWhatChromiumShows) {
   std::vector<std::string> problems;
@@ -43,19 +44,19 @@ TEST(VisibleCases, TheEngineShowsWhatChromiumShows) {
 TEST(VisibleText, BytesAreReadAsTheEncodingSays) {
   struct Row {
     const char* page;
-    Encoding encoding;
+    std::optional<Encoding> encoding;
     const char* text;
   };
   const Row rows[] = {
-      {"caf\xC3\xA9", Encoding::automatic, "caf\xC3\xA9\n"},
-      {"caf\xE9 \x93q\x94", Encoding::automatic, "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D\n"},
+      {"caf\xC3\xA9", std::nullopt, "caf\xC3\xA9\n"},
+      {"caf\xE9 \x93q\x94", std::nullopt, "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D\n"},
       {"caf\xE9", Encoding::utf8, "caf\xEF\xBF\xBD\n"},
       {"\xF0\x9F\x98", Encoding::utf8, "\xEF\xBF\xBD\n"},
       {"caf\xC3\xA9", Encoding::windows1252, "caf\xC3\x83\xC2\xA9\n"},
-      {"\xEF\xBB\xBFok", Encoding::automatic, "ok\n"},
-      {"a\r\nb\rc", Encoding::automatic, "a b c\n"},
-      {"", Encoding::automatic, ""},
-      {"<p>  </p>", Encoding::automatic, ""},
+      {"\xEF\xBB\xBFok", std::nullopt, "ok\n"},
+      {"a\r\nb\rc", std::nullopt, "a b c\n"},
+      {"", std::nullopt, ""},
+      {"<p>  </p>", std::nullopt, ""},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(visible::visibleText(row.page, row.encoding), row.text) << oracle::escaped(row.page);

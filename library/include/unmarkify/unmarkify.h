@@ -29,10 +29,18 @@ int unmarkify_strip_markup(const char *html, size_t size, int encoding, char **t
                            size_t *text_size);
 
 /* The text a browser shows of the page, in UTF-8, a line per block (the
- * program unmarkify --visible), the page read as UTF-8 when it is UTF-8
- * throughout and as windows-1252 otherwise; otherwise as
+ * program unmarkify --visible), the page read in the encoding a browser picks:
+ * the one its byte order mark says, else the one its <meta> declares, else
+ * UTF-8 when it is UTF-8 throughout, else windows-1252; otherwise as
  * unmarkify_strip_markup. */
 int unmarkify_visible_text(const char *html, size_t size, char **text, size_t *text_size);
+
+/* The same, the page read in the encoding that `encoding` names: any label
+ * of the Encoding standard ("shift_jis", "latin1", in any letter case),
+ * unless the page begins with a byte order mark; null or empty for the one
+ * the page declares. EINVAL also for a text that is no label. */
+int unmarkify_visible_text_with_encoding(const char *html, size_t size, const char *encoding, char **text,
+                                         size_t *text_size);
 
 /* The plain stripper: every span from "<" to the next ">" removed; otherwise
  * as unmarkify_strip_markup. */

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "unmarkify/encoding.hpp"
 
@@ -21,11 +22,19 @@ std::string stripMarkup(std::string html, Encoding encoding = Encoding::automati
 // page read as the HTML standard reads it, with scripting off and the default
 // style sheet (the page's own style sheets are not applied), and its text
 // written in UTF-8 a line per block, LF line ends and a final LF; empty when
-// nothing is shown. The encoding says how the page's bytes are read:
-// `automatic` as UTF-8 when they are UTF-8 throughout, else as windows-1252.
-// Any byte sequence of less than 2 GiB has a result; std::length_error for a
-// longer one, std::bad_alloc when no storage can be had.
+// nothing is shown. The page is read in the encoding a browser picks: the one
+// its byte order mark says; else the one given (`utf8`, `windows1252`); else
+// the one its <meta> declares in its first 1,024 bytes; else UTF-8 when it is
+// UTF-8 throughout; else windows-1252. Any byte sequence of less than 2 GiB
+// has a result; std::length_error for a longer one, std::bad_alloc when no
+// storage can be had.
 std::string visibleText(std::string html, Encoding encoding = Encoding::automatic);
+
+// The same, with the encoding given by any label of the Encoding standard
+// ("shift_jis", "latin1", "GB2312", in any letter case): every encoding a
+// browser reads. Empty: the one the page declares, as `automatic`.
+// std::invalid_argument, which names it, for a text that is no label.
+std::string visibleText(std::string html, std::string_view encoding);
 
 // The plain stripper (the program unmarkify-plain): every span from "<" to the
 // next ">" removed (an unclosed one runs to the end), every other byte left
