@@ -15,9 +15,13 @@ namespace markup {
 // reference of HTML's list, the whole code point); or as the text decides.
 using Encoding = unmarkify::Encoding;
 
-// The reading that the encoding gives a text: `automatic` is utf8 for a text
-// that is valid UTF-8 throughout and windows1252 for any other.
-Encoding readingFor(std::string_view text, Encoding encoding) noexcept;
+// The reading that the encoding gives a text: `automatic` is the one the
+// text declares (encoding/sniff.hpp: utf8 for a UTF-8 byte order mark or a
+// <meta> that names UTF-8, windows1252 for any other encoding named), else
+// utf8 for a text that is valid UTF-8 throughout and windows1252 for any
+// other. std::bad_alloc when the few bytes the <meta> reading keeps find no
+// storage.
+Encoding readingFor(std::string_view text, Encoding encoding);
 
 // The whole pipeline: "&nbsp;" to a space, control bytes to spaces, head, style
 // and script elements blanked, comments and tags removed, blank rules applied,

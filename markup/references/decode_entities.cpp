@@ -1,7 +1,9 @@
 // The picker between the two readings of references.
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "encoding/sniff.hpp"
 #include "markup/markup.hpp"
 #include "markup/references/utf8/decoder.hpp"
 #include "markup/references/windows1252/decoder.hpp"
@@ -9,8 +11,14 @@
 
 namespace markup {
 
-Encoding readingFor(std::string_view text, Encoding encoding) noexcept {
+Encoding readingFor(std::string_view text, Encoding encoding) {
   if (encoding != Encoding::automatic) return encoding;
+  // A page that says what it is written in is read as it says: UTF-8 by its
+  // byte order mark or its <meta>, stray bytes and all; as Windows-1252
+  // bytes when it names any other encoding.
+  const std::optional<encoding::ByteOrderMark> mark = encoding::byteOrderMark(text);
+  const std::optional<encoding::Encoding> declared = mark ? mark->encoding : encoding::prescan(text);
+  if (declared) return *declared == encoding::Encoding::utf8 ? Encoding::utf8 : Encoding::windows1252;
   return text::isUtf8(text) ? Encoding::utf8 : Encoding::windows1252;
 }
 

@@ -50,8 +50,9 @@ struct Case {
 };
 
 // "&eacute;" is the byte E9 in Windows-1252 and C3 A9 in UTF-8; automatic
-// takes UTF-8 for ASCII and UTF-8 pages and Windows-1252 for a page holding
-// any other byte, so that the page stays in one encoding.
+// takes the reading a page declares (UTF-8 for UTF-8, Windows-1252 for any
+// other encoding), else UTF-8 for ASCII and UTF-8 pages and Windows-1252 for
+// a page holding any other byte, so that the page stays in one encoding.
 const Case kCases[] = {
     {"utf-8", "<p>caf&eacute;</p>", Encoding::utf8, UNMARKIFY_UTF8, "caf\xC3\xA9"},
     {"windows-1252", "<p>caf&eacute;</p>", Encoding::windows1252, UNMARKIFY_WINDOWS_1252, "caf\xE9"},
@@ -59,6 +60,14 @@ const Case kCases[] = {
     {"auto, UTF-8", "<p>\xC3\xA9t\xC3\xA9 &eacute;</p>", Encoding::automatic, UNMARKIFY_AUTO,
      "\xC3\xA9t\xC3\xA9 \xC3\xA9"},
     {"auto, Windows-1252", "<p>\xE9t\xE9 &eacute;</p>", Encoding::automatic, UNMARKIFY_AUTO, "\xE9t\xE9 \xE9"},
+    {"auto, declared UTF-8 with a stray byte", "<meta charset=UTF-8><p>\xE9t\xE9 &eacute;</p>", Encoding::automatic,
+     UNMARKIFY_AUTO, "\xE9t\xE9 \xC3\xA9"},
+    {"auto, a UTF-8 byte order mark", "\xEF\xBB\xBF\xE9 &eacute;", Encoding::automatic, UNMARKIFY_AUTO,
+     "\xEF\xBB\xBF\xE9 \xC3\xA9"},
+    {"auto, declared koi8-r", "<meta http-equiv=content-type content='text/html; charset=koi8-r'><p>caf&eacute;",
+     Encoding::automatic, UNMARKIFY_AUTO, "caf\xE9"},
+    {"auto, declared only in a comment", "<!-- <meta charset=koi8-r> --><p>caf&eacute;", Encoding::automatic,
+     UNMARKIFY_AUTO, "caf\xC3\xA9"},
     {"head and comment", "<head><title>T</title></head><!-- x --><b>Fish</b> &amp;  chips", Encoding::automatic,
      UNMARKIFY_AUTO, "Fish & chips"},
     {"NUL bytes", std::string("a\0<b>b", 6), Encoding::automatic, UNMARKIFY_AUTO, std::string("a b", 3)},
