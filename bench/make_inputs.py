@@ -12,6 +12,7 @@ every file is exactly SIZE bytes long.
 import glob
 import itertools
 import os
+import re
 import sys
 
 CORPUS = os.environ.get(
@@ -61,6 +62,23 @@ def corpus(size, out):
     if not pages:
         raise SystemExit(f"no pages in {CORPUS}")
     write_repeated(itertools.cycle(pages), size, out)
+
+
+# A page's own declarations of its encoding, which an encoded copy replaces.
+DECLARATION = re.compile(rb"<meta\s[^>]*(charset|http-equiv\s*=\s*[\"']?content-type)[^>]*>", re.IGNORECASE)
+
+
+def corpus_encoded(size, out, encoding, codec):
+    """The corpus input with each page written in another encoding (Python's
+    codec; characters it cannot hold as numeric references) and declared by
+    a <meta charset> in place of its own declarations."""
+    pages = corpus_pages()
+    if not pages:
+        raise SystemExit(f"no pages in {CORPUS}")
+    meta = f'<meta charset="{encoding}">'.encode("ascii")
+    encoded = [meta + DECLARATION.sub(b"", page).decode("utf-8", "replace").encode(codec, "xmlcharrefreplace")
+               for page in pages]
+    write_repeated(itertools.cycle(encoded), size, out)
 
 
 def letters(number, width):

@@ -45,13 +45,16 @@ const char* const kEncodingHelp =
     "                      (see Visible text above)\n"
     "      --encoding=ENC  how references are read and written: auto (default),\n"
     "                      utf-8 or windows-1252 (see References above); with\n"
-    "                      --visible, how the page is read\n";
+    "                      --visible, the page's encoding: auto or any label of\n"
+    "                      the Encoding standard (see Visible text above)\n";
 
 const char* const kReferencesHelp =
     "References: utf-8 reads them as a browser does, in one pass, each where it\n"
     "stands; windows-1252 as the Windows build does, each replaced throughout the\n"
-    "text, unknown names removed. auto takes utf-8 for a file that is UTF-8\n"
-    "throughout, plain ASCII included, and windows-1252 for any other.\n"
+    "text, unknown names removed. auto takes the reading a file declares (utf-8\n"
+    "for a UTF-8 byte order mark or <meta>, windows-1252 for another encoding),\n"
+    "else utf-8 for a file that is UTF-8 throughout, plain ASCII included, and\n"
+    "windows-1252 for any other.\n"
     "  text            utf-8           windows-1252\n"
     "  R&D; then       R&D; then       R then\n"
     "  a &amp;amp; b   a &amp; b       a &; b\n"
@@ -61,8 +64,11 @@ const char* const kReferencesHelp =
     "off and its own style sheets not applied, and the text it shows written in\n"
     "UTF-8: a line per paragraph, list item, heading or table row, a tab between\n"
     "table cells, the white space of pre kept; what is hidden (head, script, style,\n"
-    "template, hidden, display:none, form controls' values) left out. auto reads a\n"
-    "page that is UTF-8 throughout as UTF-8, any other as windows-1252.\n"
+    "template, hidden, display:none, form controls' values) left out. The page is\n"
+    "read in the encoding a browser picks: its byte order mark, else --encoding,\n"
+    "else its <meta charset> or http-equiv declaration, else UTF-8 if it is UTF-8\n"
+    "throughout, else windows-1252. Every encoding of the Encoding standard is read\n"
+    "(windows-1251, koi8-r, gbk, gb18030, big5, shift_jis, euc-jp, euc-kr...).\n"
     "  $ printf '<ul><li>one<li>two</ul><p>para</p>' | unmarkify --visible -\n"
     "  one\n"
     "  two\n"
