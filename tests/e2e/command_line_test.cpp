@@ -77,6 +77,11 @@ TEST_F(CommandLineTest, Options) {
       {kUnmarkify, {"--encoding=latin1"}, 2, "",
        usage("unmarkify", "invalid encoding 'latin1': auto, utf-8 or windows-1252")},
       {kUnmarkify, {"--encoding"}, 2, "", usage("unmarkify", "option '--encoding' needs a value")},
+      {kUnmarkify, {"--visible", "--encoding=latin1"}, 0, noNames, ""},
+      {kUnmarkify, {"--encoding= Shift_JIS", "--visible"}, 0, noNames, ""},
+      {kUnmarkify, {"--visible", "--encoding=AUTO"}, 0, noNames, ""},
+      {kUnmarkify, {"--encoding=latin9", "--visible"}, 2, "",
+       usage("unmarkify", "unknown encoding 'latin9': any label of the Encoding standard")},
       {kPlain, {"--encoding=utf-8"}, 2, "",
        usage("unmarkify-plain", "invalid option '--encoding=utf-8'")},
       {kUnmarkify, {"-x", "page.html"}, 2, "", usage("unmarkify", "invalid option '-x'")},
@@ -201,7 +206,8 @@ TEST_F(CommandLineTest, TheTwoReadingsOfReferences) {
 
 // The option lines of --help stand in the manual page too, word for word.
 // --visible writes the visible text where the full stripper writes its
-// bytes, file and filter alike, read as --encoding says.
+// bytes, file and filter alike, read as --encoding says or else as the page
+// declares.
 TEST_F(CommandLineTest, TheVisibleTextInFilesAndFromTheFilter) {
   writeFile(at("menu.html"), kPage);
   writeFile(at("legacy.html"), "<p>caf\xE9</p><p>na\xEFve</p>");
@@ -217,6 +223,13 @@ TEST_F(CommandLineTest, TheVisibleTextInFilesAndFromTheFilter) {
   piped.input = &legacy;
   EXPECT_EQ(run(kUnmarkify, {"--visible", "-"}, piped).out, "a\ncaf\xC3\xA9\n");
   EXPECT_EQ(run(kUnmarkify, {"--visible", "--encoding=utf-8", "-"}, piped).out, "a\ncaf\xEF\xBF\xBD\n");
+  // The label names the page's encoding, over what the page declares.
+  const std::string cyrillic = "<meta charset=koi8-r><p>\xF0\xD2\xC9\xD7\xC5\xD4";
+  piped.input = &cyrillic;
+  EXPECT_EQ(run(kUnmarkify, {"--visible", "-"}, piped).out, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n");
+  EXPECT_EQ(run(kUnmarkify, {"--visible", "--encoding=cp1251", "-"}, piped).out,
+            "\xD1\x80\xD0\xA2\xD0\x99\xD0\xA7\xD0\x95\xD0\xA4\n");
+  piped.input = &legacy;
   const Result plain = run(kPlain, {"--visible", "-"}, piped);
   EXPECT_EQ(plain.status, 2);
   EXPECT_EQ(plain.out, "");

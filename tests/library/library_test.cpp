@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -129,6 +130,29 @@ TEST(LibraryTest, VisibleTextThroughBothInterfaces) {
   unmarkify_free(text);
   EXPECT_EQ(unmarkify_visible_text(nullptr, 1, &text, &size), EINVAL);
   EXPECT_EQ(static_cast<void*>(text), nullptr);
+}
+
+// An encoding named by label: any of the Encoding standard's, over what the
+// page declares; null or empty for the page's own; anything else refused.
+TEST(LibraryTest, VisibleTextInTheEncodingNamed) {
+  const std::string page = "<meta charset=koi8-r><p>\xF0\xD2\xC9\xD7\xC5\xD4";
+  const std::string declared = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n";
+  const std::string named = "\xD1\x80\xD0\xA2\xD0\x99\xD0\xA7\xD0\x95\xD0\xA4\n";  // as windows-1251
+  EXPECT_EQ(unmarkify::visibleText(page, ""), declared);
+  EXPECT_EQ(unmarkify::visibleText(page, " CP1251 "), named);
+  EXPECT_THROW(unmarkify::visibleText(page, "cp1251x"), std::invalid_argument);
+  const struct {
+    const char* label;
+    int status;
+    std::string text;
+  } rows[] = {{nullptr, 0, declared}, {"", 0, declared}, {"x-cp1251", 0, named}, {"latin9", EINVAL, ""}};
+  for (const auto& row : rows) {
+    char* text = reinterpret_cast<char*>(1);
+    std::size_t size = 1;
+    ASSERT_EQ(unmarkify_visible_text_with_encoding(page.data(), page.size(), row.label, &text, &size), row.status);
+    EXPECT_EQ(text == nullptr ? std::string() : std::string(text, size), row.text);
+    unmarkify_free(text);
+  }
 }
 
 TEST(LibraryTest, CInterfaceRefusesWhatItCannotTake) {

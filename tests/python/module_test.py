@@ -74,6 +74,16 @@ class TypesTest(unittest.TestCase):
         with self.assertRaises(TypeError):
             unmarkify.visible_text(1)
 
+    def test_visible_text_in_the_encoding_named(self):
+        page = b"<meta charset=koi8-r><p>\xf0\xd2\xc9\xd7\xc5\xd4"
+        self.assertEqual(unmarkify.visible_text(page), "\u041f\u0440\u0438\u0432\u0435\u0442\n")
+        self.assertEqual(unmarkify.visible_text(b"<p>\x82\xa0", encoding="Shift_JIS"), "\u3042\n")
+        self.assertEqual(unmarkify.visible_text(bytearray(b"<p>\x82\xa0"), "sjis"), "\u3042\n")
+        with self.assertRaisesRegex(ValueError, "latin9"):
+            unmarkify.visible_text(b"<p>x", "latin9")
+        with self.assertRaises(TypeError):
+            unmarkify.visible_text("<p>x", "latin1")
+
     def test_version_as_the_program_has_it(self):
         version = subprocess.run([PROGRAM, "--version"], stdout=subprocess.PIPE, check=True).stdout
         self.assertEqual(f"unmarkify {unmarkify.__version__}\n".encode(), version)
