@@ -3,11 +3,23 @@
 
 #include "encoding/decoders.hpp"
 #include "encoding/index_tables.hpp"
+#include "encoding/lead_byte_decoder.hpp"
 #include "text/utf8.hpp"
 
 namespace encoding {
 
 namespace {
+
+// Big5's pointers that stand for two code points, with their UTF-8.
+constexpr struct {
+  int pointer;
+  std::string_view text;
+} kBig5Pairs[] = {
+    {1133, "\xC3\x8A\xCC\x84"},  // U+00CA U+0304
+    {1135, "\xC3\x8A\xCC\x8C"},  // U+00CA U+030C
+    {1164, "\xC3\xAA\xCC\x84"},  // U+00EA U+0304
+    {1166, "\xC3\xAA\xCC\x8C"},  // U+00EA U+030C
+};
 
 // The index gb18030 ranges code point; 0 for none.
 char32_t rangesCodePoint(std::uint32_t pointer) {
@@ -95,54 +107,27 @@ std::string decodeGb18030(std::string_view page) {
 }
 
 std::string decodeBig5(std::string_view page) {
-  std::string out;
-  out.reserve(page.size() + page.size() / 2);
-  unsigned char lead = 0;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    const auto b = static_cast<unsigned char>(page[i]);
-    if (lead != 0) {
-      const unsigned char l = lead;
-      lead = 0;
-      if (inRange(b, 0x40, 0x7E) || inRange(b, 0xA1, 0xFE)) {
-        const int pointer = (l - 0x81) * 157 + (b - (b < 0x7F ? 0x40 : 0x62));
-        // Four pointers stand for a letter and a combining mark.
-        switch (pointer) {
-          case 1133:
-            out.append("\xC3\x8A\xCC\x84");  // U+00CA U+0304
-            continue;
-          case 1135:
-            out.append("\xC3\x8A\xCC\x8C");  // U+00CA U+030C
-            continue;
-          case 1164:
-            out.append("\xC3\xAA\xCC\x84");  // U+00EA U+0304
-            continue;
-          case 1166:
-            out.append("\xC3\xAA\xCC\x8C");  // U+00EA U+030C
-            continue;
-          default:
-            break;
-        }
-        if (const char32_t code = kBig5[pointer]; code != 0) {
-          appendUtf8(out, code);
-          continue;
-        }
+  const auto first = [](unsigned char b, std::string& out) {
+    if (inRange(b, 0x81, 0xFE)) return true;
+    appendError(out);
+    return false;
+  };
+  const auto second = [](unsigned char lead, unsigned char b, std::string& out) {
+    if (!inRange(b, 0x40, 0x7E) && !inRange(b, 0xA1, 0xFE)) return Second::error;
+    const int pointer = (lead - 0x81) * 157 + (b - (b < 0x7F ? 0x40 : 0x62));
+    // Four pointers stand for a letter and a combining mark.
+    for (const auto& [twoCodes, text] : kBig5Pairs) {
+      if (pointer == twoCodes) {
+        out.append(text);
+        return Second::written;
       }
-      appendError(out);
-      if (b < 0x80) --i;  // an ASCII byte is read again
-      continue;
     }
-    if (b < 0x80) {
-      const std::size_t run = text::asciiPrefix(page.substr(i));
-      out.append(page.substr(i, run));
-      i += run - 1;
-    } else if (inRange(b, 0x81, 0xFE)) {
-      lead = b;
-    } else {
-      appendError(out);
-    }
-  }
-  if (lead != 0) appendError(out);
-  return out;
+    const char32_t code = kBig5[pointer];
+    if (code == 0) return Second::error;
+    appendUtf8(out, code);
+    return Second::written;
+  };
+  return decodeWithLeadByte(page, first, second);
 }
 
 }  // namespace encoding

@@ -1,55 +1,36 @@
 // The decoders of EUC-JP, ISO-2022-JP and Shift_JIS.
 #include "encoding/decoders.hpp"
 #include "encoding/index_tables.hpp"
-#include "text/utf8.hpp"
+#include "encoding/lead_byte_decoder.hpp"
 
 namespace encoding {
 
 std::string decodeEucJp(std::string_view page) {
-  std::string out;
-  out.reserve(page.size() + page.size() / 2);
-  unsigned char lead = 0;
   bool jis0212 = false;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    const auto b = static_cast<unsigned char>(page[i]);
+  const auto first = [](unsigned char b, std::string& out) {
+    if (b == 0x8E || b == 0x8F || inRange(b, 0xA1, 0xFE)) return true;
+    appendError(out);
+    return false;
+  };
+  const auto second = [&jis0212](unsigned char lead, unsigned char b, std::string& out) {
     if (lead == 0x8E && inRange(b, 0xA1, 0xDF)) {
-      lead = 0;
       appendUtf8(out, 0xFF61 - 0xA1 + b);  // halfwidth katakana
-      continue;
+      return Second::written;
     }
     if (lead == 0x8F && inRange(b, 0xA1, 0xFE)) {
       jis0212 = true;
-      lead = b;
-      continue;
+      return Second::lead;
     }
-    if (lead != 0) {
-      const unsigned char l = lead;
-      lead = 0;
-      char16_t code = 0;
-      if (inRange(l, 0xA1, 0xFE) && inRange(b, 0xA1, 0xFE)) {
-        code = (jis0212 ? kJis0212 : kJis0208)[(l - 0xA1) * 94 + b - 0xA1];
-      }
-      jis0212 = false;
-      if (code != 0) {
-        appendUtf8(out, code);
-        continue;
-      }
-      appendError(out);
-      if (b < 0x80) --i;  // an ASCII byte is read again
-      continue;
+    char16_t code = 0;
+    if (inRange(lead, 0xA1, 0xFE) && inRange(b, 0xA1, 0xFE)) {
+      code = (jis0212 ? kJis0212 : kJis0208)[(lead - 0xA1) * 94 + b - 0xA1];
     }
-    if (b < 0x80) {
-      const std::size_t run = text::asciiPrefix(page.substr(i));
-      out.append(page.substr(i, run));
-      i += run - 1;
-    } else if (b == 0x8E || b == 0x8F || inRange(b, 0xA1, 0xFE)) {
-      lead = b;
-    } else {
-      appendError(out);
-    }
-  }
-  if (lead != 0) appendError(out);
-  return out;
+    jis0212 = false;
+    if (code == 0) return Second::error;
+    appendUtf8(out, code);
+    return Second::written;
+  };
+  return decodeWithLeadByte(page, first, second);
 }
 
 // A state machine over escape sequences: ESC ( B to ASCII, ESC ( J to JIS
@@ -167,46 +148,31 @@ std::string decodeIso2022Jp(std::string_view page) {
 }
 
 std::string decodeShiftJis(std::string_view page) {
-  std::string out;
-  out.reserve(page.size() + page.size() / 2);
-  unsigned char lead = 0;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    const auto b = static_cast<unsigned char>(page[i]);
-    if (lead != 0) {
-      const unsigned char l = lead;
-      lead = 0;
-      if (inRange(b, 0x40, 0x7E) || inRange(b, 0x80, 0xFC)) {
-        const int pointer = (l - (l < 0xA0 ? 0x81 : 0xC1)) * 188 + b - (b < 0x7F ? 0x40 : 0x41);
-        // The Private Use Area, where Windows puts user-defined characters.
-        if (pointer >= 8836 && pointer <= 10715) {
-          appendUtf8(out, static_cast<char32_t>(0xE000 - 8836 + pointer));
-          continue;
-        }
-        if (const char16_t code = kJis0208[pointer]; code != 0) {
-          appendUtf8(out, code);
-          continue;
-        }
-      }
-      appendError(out);
-      if (b < 0x80) --i;  // an ASCII byte is read again
-      continue;
-    }
-    if (b < 0x80) {
-      const std::size_t run = text::asciiPrefix(page.substr(i));
-      out.append(page.substr(i, run));
-      i += run - 1;
-    } else if (b == 0x80) {
+  const auto first = [](unsigned char b, std::string& out) {
+    if (inRange(b, 0x81, 0x9F) || inRange(b, 0xE0, 0xFC)) return true;
+    if (b == 0x80) {
       appendUtf8(out, 0x80);
     } else if (inRange(b, 0xA1, 0xDF)) {
       appendUtf8(out, 0xFF61 - 0xA1 + b);  // halfwidth katakana
-    } else if (inRange(b, 0x81, 0x9F) || inRange(b, 0xE0, 0xFC)) {
-      lead = b;
     } else {
       appendError(out);
     }
-  }
-  if (lead != 0) appendError(out);
-  return out;
+    return false;
+  };
+  const auto second = [](unsigned char lead, unsigned char b, std::string& out) {
+    if (!inRange(b, 0x40, 0x7E) && !inRange(b, 0x80, 0xFC)) return Second::error;
+    const int pointer = (lead - (lead < 0xA0 ? 0x81 : 0xC1)) * 188 + b - (b < 0x7F ? 0x40 : 0x41);
+    // The Private Use Area, where Windows puts user-defined characters.
+    if (pointer >= 8836 && pointer <= 10715) {
+      appendUtf8(out, static_cast<char32_t>(0xE000 - 8836 + pointer));
+      return Second::written;
+    }
+    const char16_t code = kJis0208[pointer];
+    if (code == 0) return Second::error;
+    appendUtf8(out, code);
+    return Second::written;
+  };
+  return decodeWithLeadByte(page, first, second);
 }
 
 }  // namespace encoding

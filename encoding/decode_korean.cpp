@@ -1,41 +1,24 @@
 // The decoder of EUC-KR, which the standard reads as Windows' code page 949.
 #include "encoding/decoders.hpp"
 #include "encoding/index_tables.hpp"
-#include "text/utf8.hpp"
+#include "encoding/lead_byte_decoder.hpp"
 
 namespace encoding {
 
 std::string decodeEucKr(std::string_view page) {
-  std::string out;
-  out.reserve(page.size() + page.size() / 2);
-  unsigned char lead = 0;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    const auto b = static_cast<unsigned char>(page[i]);
-    if (lead != 0) {
-      const unsigned char l = lead;
-      lead = 0;
-      if (b >= 0x41 && b <= 0xFE) {
-        if (const char16_t code = kEucKr[(l - 0x81) * 190 + (b - 0x41)]; code != 0) {
-          appendUtf8(out, code);
-          continue;
-        }
-      }
-      appendError(out);
-      if (b < 0x80) --i;  // an ASCII byte is read again
-      continue;
-    }
-    if (b < 0x80) {
-      const std::size_t run = text::asciiPrefix(page.substr(i));
-      out.append(page.substr(i, run));
-      i += run - 1;
-    } else if (b >= 0x81 && b <= 0xFE) {
-      lead = b;
-    } else {
-      appendError(out);
-    }
-  }
-  if (lead != 0) appendError(out);
-  return out;
+  const auto first = [](unsigned char b, std::string& out) {
+    if (b >= 0x81 && b <= 0xFE) return true;
+    appendError(out);
+    return false;
+  };
+  const auto second = [](unsigned char lead, unsigned char b, std::string& out) {
+    if (b < 0x41 || b > 0xFE) return Second::error;
+    const char16_t code = kEucKr[(lead - 0x81) * 190 + (b - 0x41)];
+    if (code == 0) return Second::error;
+    appendUtf8(out, code);
+    return Second::written;
+  };
+  return decodeWithLeadByte(page, first, second);
 }
 
 }  // namespace encoding

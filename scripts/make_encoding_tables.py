@@ -143,19 +143,24 @@ document.body.textContent = JSON.stringify(out);
 """
 
 
-def browser_tables():
-    labels = [label for _, _, rows in ENCODINGS for label in rows]
-    script = SCRIPT.replace("LABELS", json.dumps(labels)).replace("SINGLE", json.dumps(SINGLE_BYTE))
+def run_in_chromium(script):
+    """What the script leaves in the body of a page that Debian's chromium
+    runs headless (scripting on, no network)."""
     with tempfile.TemporaryDirectory() as work:
-        page = pathlib.Path(work, "tables.html")
+        page = pathlib.Path(work, "script.html")
         page.write_text("<!doctype html><meta charset=utf-8><body><script>" + script + "</script>")
         dom = subprocess.run(
             ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
              "--disable-background-networking", "--disable-component-update", "--disable-sync",
              "--user-data-dir=" + str(pathlib.Path(work, "profile")), "--dump-dom", page.as_uri()],
             check=True, capture_output=True, text=True, timeout=300).stdout
-    start = dom.index("<body>") + len("<body>")
-    return json.loads(dom[start:dom.index("</body>")])
+    return dom[dom.index("<body>") + len("<body>"):dom.index("</body>")]
+
+
+def browser_tables():
+    labels = [label for _, _, rows in ENCODINGS for label in rows]
+    script = SCRIPT.replace("LABELS", json.dumps(labels)).replace("SINGLE", json.dumps(SINGLE_BYTE))
+    return json.loads(run_in_chromium(script))
 
 
 def rows_of(values, width, format_value):

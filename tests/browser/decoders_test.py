@@ -8,11 +8,13 @@ engine's decoders (decode_lines), which must give the same text.
 """
 
 import json
-import pathlib
+import os
 import random
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from make_encoding_tables import run_in_chromium  # noqa: E402
 
 # Every encoding TextDecoder takes: the standard's, but replacement, whose
 # labels it refuses.
@@ -92,20 +94,12 @@ const cases = CASES;
 const hex = bytes => Array.from(bytes, b => b.toString(16).padStart(2, "0")).join("");
 const out = cases.map(([name, h]) => {
   const bytes = Uint8Array.from((h.match(/../g) || []).map(x => parseInt(x, 16)));
-  return hex(new TextEncoder().encode(new TextDecoder(name).decode(bytes)));
+  // The decoders alone: a byte order mark is text here (the sniffing takes it).
+  return hex(new TextEncoder().encode(new TextDecoder(name, {ignoreBOM: true}).decode(bytes)));
 });
 document.body.textContent = out.join("\\n");
 """.replace("CASES", json.dumps([[name, data.hex()] for name, data in cases]))
-    with tempfile.TemporaryDirectory() as work:
-        page = pathlib.Path(work, "decode.html")
-        page.write_text("<!doctype html><meta charset=utf-8><body><script>" + script + "</script>")
-        dom = subprocess.run(
-            ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             "--user-data-dir=" + str(pathlib.Path(work, "profile")), "--dump-dom", page.as_uri()],
-            check=True, capture_output=True, text=True, timeout=300).stdout
-    body = dom[dom.index("<body>") + len("<body>"):dom.index("</body>")]
-    return body.split("\n")
+    return run_in_chromium(script).split("\n")
 
 
 def main():
