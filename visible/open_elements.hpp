@@ -1,76 +1,126 @@
-// The stack of open elements, which also counts the HTML elements of each
-// name on it and marks which nodes are on it: "is there a p on the stack"
-// and "is this node on it" then cost one look-up, however deep the stack of
-// a page of a million unclosed elements grows.
+// The stack of open elements, built so that every question the tree
+// construction asks of it costs a bounded number of steps however deep a
+// page of a million unclosed elements makes it:
+// - Each element has a slot, numbered from the bottom. An element taken out
+//   of the middle (a form's end tag, the adoption agency) leaves its slot
+//   empty, so that the elements above it keep theirs: slots compare as
+//   positions, and nothing above an edit is moved.
+// - A tree of bit masks over the slots (a bit per kind of StackKind) finds
+//   the topmost element of a kind, or the lowest one above a slot, in
+//   log2(depth) steps: the scope boundaries, the special elements, the HTML
+//   elements, the element under a slot.
+// - The elements of each name are chained, topmost first: the topmost
+//   element of a name is one look-up (a listed HTML name by its number,
+//   any other name, and the names of SVG and MathML elements, by its text).
+// - Each node knows its slot: "is it on the stack, and where" is one look-up.
+// Popping, pushing and emptying a slot cost a few steps, and the empty
+// slots at the top are dropped as they come.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "visible/document.hpp"
+#include "visible/paged_vector.hpp"
+#include "visible/steps.hpp"
 
 namespace visible {
 
+using Slot = std::uint32_t;
+inline constexpr Slot kNoSlot = static_cast<Slot>(-1);
+
+// The kinds of element the stack finds by position, as mask bits.
+enum StackKind : std::uint8_t {
+  kAnyElement = 1,                // any element: a slot that is not empty
+  kHtmlElement = 2,               // an element in the HTML namespace
+  kScopeBoundary = 4,             // ends every scope (isScopeBoundary)
+  kSpecial = 8,                   // the special category (isSpecial)
+  kSpecialButAddressDivP = 16,    // special, but not address, div or p: ends the search for an open li, dd or dt
+};
+
 class OpenElements {
  public:
-  using Iterator = std::vector<NodeId>::const_iterator;
+  OpenElements(const Document& document, Steps& steps) : doc_(document), steps_(steps) {}
 
-  explicit OpenElements(const Document& document) : doc_(document) {}
-
-  bool empty() const { return stack_.empty(); }
-  std::size_t size() const { return stack_.size(); }
-  NodeId back() const { return stack_.back(); }
-  NodeId front() const { return stack_.front(); }
-  NodeId operator[](std::size_t i) const { return stack_[i]; }
-  Iterator begin() const { return stack_.begin(); }
-  Iterator end() const { return stack_.end(); }
-  std::vector<NodeId>::const_reverse_iterator rbegin() const { return stack_.rbegin(); }
-  std::vector<NodeId>::const_reverse_iterator rend() const { return stack_.rend(); }
-
-  void push_back(NodeId node) {
-    stack_.push_back(node);
-    count(node, 1);
-  }
-  void pop_back() {
-    count(stack_.back(), -1);
-    stack_.pop_back();
-  }
-  void resize(std::size_t size) {
-    while (stack_.size() > size) pop_back();
-  }
-  void erase(Iterator at) {
-    count(*at, -1);
-    stack_.erase(at);
-  }
-  void insert(Iterator at, NodeId node) {
-    count(node, 1);
-    stack_.insert(at, node);
-  }
-  // Puts `node` where the element at `i` is.
-  void replace(std::size_t i, NodeId node) {
-    count(stack_[i], -1);
-    stack_[i] = node;
-    count(node, 1);
-  }
-
-  bool holds(NodeId node) const { return node < onStack_.size() && onStack_[node]; }
-
-  // How many HTML elements of that (listed) name are on the stack.
+  bool empty() const { return count_ == 0; }
+  // How many elements (not slots) it holds.
+  std::size_t size() const { return count_; }
+  // The current node; the html element at the bottom.
+  NodeId back() const { return slots_.back().node; }
+  NodeId front() const { return slots_[0].node; }
+  // The element in the slot; kNoNode for an empty one.
+  NodeId at(Slot slot) const { return slots_[slot].node; }
+  // The current node's slot.
+  Slot top() const { return static_cast<Slot>(slots_.size() - 1); }
+  // The node's slot; kNoSlot when it is not on the stack.
+  Slot slotOf(NodeId node) const { return node < slotOf_.size() ? slotOf_[node] : kNoSlot; }
+  bool holds(NodeId node) const { return slotOf(node) != kNoSlot; }
+  // How many HTML elements of that listed name it holds.
   int countOf(Name name) const { return counts_[static_cast<std::size_t>(name)]; }
 
+  // The nearest element under the slot; kNoSlot for none.
+  Slot below(Slot slot) const { return lastWith(kAnyElement, slot); }
+  // The topmost element of that kind; kNoSlot for none.
+  Slot topmost(StackKind kind) const { return lastWith(kind, static_cast<Slot>(slots_.size())); }
+  // The lowest element of that kind above the slot; kNoSlot for none.
+  Slot firstAbove(StackKind kind, Slot slot) const;
+  // The topmost HTML element of that name: a listed name, or for
+  // Name::other the element whose local name is `text`. kNoSlot for none.
+  Slot topmostHtml(Name name, std::string_view text = {}) const;
+  // The topmost SVG or MathML element of that (lower-case) local name.
+  Slot topmostForeign(std::string_view name) const;
+
+  void push_back(NodeId node);
+  void pop_back();
+  // Takes the element out of the stack, leaving its slot empty.
+  void remove(NodeId node);
+  // Puts `elements` (bottom first, each of a name that an element in the
+  // slots holds) in place of the elements of slots [from, to], in that
+  // range's topmost slots; the slots under them are left empty. There are at
+  // most as many as the range has slots.
+  void rewrite(Slot from, Slot to, std::span<const NodeId> elements);
+
  private:
-  void count(NodeId node, int change) {
-    if (node >= onStack_.size()) onStack_.resize(static_cast<std::size_t>(node) + 1, false);
-    onStack_[node] = change > 0;
-    const Node& n = doc_[node];
-    if (n.ns == Namespace::html) counts_[static_cast<std::size_t>(n.id)] += change;
-  }
+  struct Entry {
+    NodeId node = kNoNode;
+    Slot under = kNoSlot;  // the next element of the same name below
+    Slot over = kNoSlot;   // and above
+  };
+
+  // The chain of a name: the topmost slot of its elements.
+  Slot& headOf(NodeId node);
+  Slot headOf(NodeId node) const;
+  void fill(Slot slot, NodeId node, Slot under, Slot over);
+  // Empties an occupied slot.
+  void vacate(Slot slot);
+  void dropEmptyTop();
+  void setMask(Slot slot, std::uint8_t mask);
+  std::uint8_t maskOf(NodeId node) const;
+  Slot lastWith(std::uint8_t kind, Slot limit) const;
 
   const Document& doc_;
-  std::vector<NodeId> stack_;
-  std::vector<bool> onStack_;
+  Steps& steps_;
+  PagedVector<Entry> slots_;
+  std::size_t count_ = 0;
+  PagedVector<Slot> slotOf_;
   std::array<int, kNameCount + 1> counts_{};
+  std::array<Slot, kNameCount> listedHeads_ = [] {
+    std::array<Slot, kNameCount> heads{};
+    heads.fill(kNoSlot);
+    return heads;
+  }();
+  // Other HTML names ("h" and the name) and SVG and MathML names ("f" and
+  // the name) with elements on the stack.
+  std::unordered_map<std::string, Slot> namedHeads_;
+  // The mask tree: a leaf per slot from index capacity_, each inner node the
+  // union of its two children.
+  std::vector<std::uint8_t> masks_;
+  std::size_t capacity_ = 0;
 };
 
 }  // namespace visible

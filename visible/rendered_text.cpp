@@ -99,15 +99,17 @@ bool isTableBox(Display display) {
 }
 
 // Whether a later table-cell box follows the cell in its row.
-bool laterCell(const Document& doc, NodeId cell) {
+bool laterCell(const Document& doc, NodeId cell, Steps& steps) {
   for (NodeId s = doc[cell].nextSibling; s != kNoNode; s = doc[s].nextSibling) {
+    steps.add();
     if (doc[s].kind == NodeKind::element && displayOf(doc[s]) == Display::tableCell) return true;
   }
   return false;
 }
 
-bool holdsRow(const Document& doc, NodeId group) {
+bool holdsRow(const Document& doc, NodeId group, Steps& steps) {
   for (NodeId c = doc[group].firstChild; c != kNoNode; c = doc[c].nextSibling) {
+    steps.add();
     if (doc[c].kind == NodeKind::element && displayOf(doc[c]) == Display::tableRow) return true;
   }
   return false;
@@ -115,12 +117,13 @@ bool holdsRow(const Document& doc, NodeId group) {
 
 // Whether a later table-row box follows the row in its table: in its row
 // group or in a later one.
-bool laterRow(const Document& doc, NodeId row) {
+bool laterRow(const Document& doc, NodeId row, Steps& steps) {
   for (NodeId node = row;;) {
     for (NodeId s = doc[node].nextSibling; s != kNoNode; s = doc[s].nextSibling) {
+      steps.add();
       if (doc[s].kind != NodeKind::element) continue;
       const Display display = displayOf(doc[s]);
-      if (display == Display::tableRow || (display == Display::tableOther && holdsRow(doc, s))) return true;
+      if (display == Display::tableRow || (display == Display::tableOther && holdsRow(doc, s, steps))) return true;
     }
     const NodeId parent = doc[node].parent;
     if (parent == kNoNode || doc[parent].kind != NodeKind::element || displayOf(doc[parent]) != Display::tableOther) {
@@ -131,10 +134,11 @@ bool laterRow(const Document& doc, NodeId row) {
 }
 
 // The first summary child of a closed details element; kNoNode for others.
-NodeId shownSummary(const Document& doc, NodeId element) {
+NodeId shownSummary(const Document& doc, NodeId element, Steps& steps) {
   const Node& n = doc[element];
   if (!doc.isHtml(element, Name::details) || n.shown.open) return kNoNode;
   for (NodeId c = n.firstChild; c != kNoNode; c = doc[c].nextSibling) {
+    steps.add();
     if (doc.isHtml(c, Name::summary)) return c;
   }
   return kNoNode;
@@ -174,10 +178,11 @@ bool visibility(const Node& element, bool inherited) {
 // The text of every text node below the element, in tree order (a
 // template's content is not below it): what innerText gives for a body that
 // is not rendered.
-std::string descendantText(const Document& doc, NodeId element) {
+std::string descendantText(const Document& doc, NodeId element, Steps& steps) {
   std::string text;
   std::vector<NodeId> stack{element};
   while (!stack.empty()) {
+    steps.add();
     const NodeId node = stack.back();
     stack.pop_back();
     if (doc[node].kind == NodeKind::text) text += doc.string(node);
@@ -230,7 +235,7 @@ std::string RenderedText::finish() {
   // A body hidden when it began may be shown by a later body tag's style;
   // nothing of it has been read, so it is looked at again whole.
   if (state_ == State::waiting || state_ == State::bodyHidden) start();
-  if (state_ == State::bodyHidden) return descendantText(doc_, body_);
+  if (state_ == State::bodyHidden) return descendantText(doc_, body_, steps_);
   if (state_ == State::rendering) advance();
   return items_.take();
 }
@@ -262,6 +267,7 @@ void RenderedText::advance() {
     blocked_ = kNoNode;
   }
   while (!stack_.empty()) {
+    steps_.add();
     const Frame& frame = stack_.back();
     const NodeId child = doc_[frame.node].firstChild;
     if (child == kNoNode) {
@@ -315,7 +321,7 @@ void RenderedText::enter(NodeId element, Display display) {
   const bool svgText =
       frame.svgText || (node.ns == Namespace::svg && (node.id == Name::text || node.id == Name::foreignobject));
   stack_.push_back(Frame{element, static_cast<std::uint8_t>(display), visible, frame.preserve || keepsWhiteSpace(node),
-                         !contentHidden(node), svgText, paragraph, shownSummary(doc_, element)});
+                         !contentHidden(node), svgText, paragraph, shownSummary(doc_, element, steps_)});
 }
 
 // Leaving a closed element: its separators and line breaks.
@@ -328,8 +334,8 @@ void RenderedText::leave() {
   if (done.visible) {
     if (display == Display::tableCell) {
       items_.lineEdge();
-      if (laterCell(doc_, done.node)) items_.separator('\t');
-    } else if (display == Display::tableRow && laterRow(doc_, done.node)) {
+      if (laterCell(doc_, done.node, steps_)) items_.separator('\t');
+    } else if (display == Display::tableRow && laterRow(doc_, done.node, steps_)) {
       items_.separator('\n');
     }
     if (done.paragraph) items_.requireLineBreaks(2);
@@ -358,6 +364,7 @@ void RenderedText::consume(NodeId node) {
   while (!retiring_.empty()) {
     const NodeId next = retiring_.back();
     retiring_.pop_back();
+    steps_.add();
     for (NodeId c = doc_[next].firstChild; c != kNoNode; c = doc_[c].nextSibling) retiring_.push_back(c);
     doc_.retire(next);
   }

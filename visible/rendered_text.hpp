@@ -9,6 +9,7 @@
 #include "visible/default_style.hpp"
 #include "visible/document.hpp"
 #include "visible/paged_vector.hpp"
+#include "visible/steps.hpp"
 #include "visible/tree_reader.hpp"
 
 namespace visible {
@@ -25,7 +26,9 @@ class RenderedText final : public TreeReader {
   // The text's storage is reserved at the size of the page it comes from,
   // which it rarely passes: memory is taken only as the text is written, and
   // it is never copied to grow.
-  RenderedText(Document& document, std::size_t pageSize) : doc_(document) { items_.reserve(pageSize); }
+  RenderedText(Document& document, std::size_t pageSize, Steps& steps) : doc_(document), steps_(steps) {
+    items_.reserve(pageSize);
+  }
 
   void progress(const OpenElements& open) override;
   bool readsText(NodeId parent, std::string_view text) override;
@@ -81,6 +84,7 @@ class RenderedText final : public TreeReader {
   void consume(NodeId node);
 
   Document& doc_;
+  Steps& steps_;
   const OpenElements* open_ = nullptr;
   State state_ = State::waiting;
   NodeId body_ = kNoNode;

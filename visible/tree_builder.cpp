@@ -137,39 +137,62 @@ void TreeBuilder::process(Mode mode, Token& token) {
   }
 }
 
+namespace {
+
+// Slots as positions, kNoSlot under every other.
+long long rank(Slot slot) { return slot == kNoSlot ? -1 : static_cast<long long>(slot); }
+
+Slot higher(Slot a, Slot b) { return rank(a) >= rank(b) ? a : b; }
+
+}  // namespace
+
+Slot TreeBuilder::topmostOf(std::initializer_list<Name> names) const {
+  Slot found = kNoSlot;
+  for (const Name name : names) found = higher(found, open_.topmostHtml(name));
+  return found;
+}
+
+Slot TreeBuilder::scopeEnd(Scope scope) const {
+  switch (scope) {
+    case Scope::normal:
+      return open_.topmost(kScopeBoundary);
+    case Scope::listItem:
+      return higher(open_.topmost(kScopeBoundary), topmostOf({Name::ol, Name::ul}));
+    case Scope::button:
+      return higher(open_.topmost(kScopeBoundary), open_.topmostHtml(Name::button));
+    case Scope::table:
+      return topmostOf({Name::html, Name::table, Name::template_});
+    case Scope::select:
+      // Everything but option and optgroup ends it; the select modes never
+      // let more than an optgroup and an option stand over a select.
+      for (Slot slot = open_.top(); slot != kNoSlot; slot = open_.below(slot)) {
+        const Node& n = doc_[open_.at(slot)];
+        if (!(n.ns == Namespace::html && (n.id == Name::optgroup || n.id == Name::option))) return slot;
+      }
+      return kNoSlot;
+  }
+  return kNoSlot;
+}
+
 bool TreeBuilder::inScope(Name name, Scope scope) const { return inScope({name}, scope); }
 
+// The topmost element of the names is in scope when no boundary stands over
+// it (it may be a boundary itself).
 bool TreeBuilder::inScope(std::initializer_list<Name> names, Scope scope) const {
   if (std::none_of(names.begin(), names.end(), [&](Name name) { return open_.countOf(name) > 0; })) {
     return false;
   }
-  for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-    const Node& n = doc_[*it];
-    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.id) != names.end()) return true;
-    switch (scope) {
-      case Scope::normal:
-        if (isScopeBoundary(n)) return false;
-        break;
-      case Scope::listItem:
-        if (isScopeBoundary(n) || (n.ns == Namespace::html && (n.id == Name::ol || n.id == Name::ul))) return false;
-        break;
-      case Scope::button:
-        if (isScopeBoundary(n) || (n.ns == Namespace::html && n.id == Name::button)) return false;
-        break;
-      case Scope::table:
-        if (n.ns == Namespace::html && (n.id == Name::html || n.id == Name::table || n.id == Name::template_)) return false;
-        break;
-      case Scope::select:
-        if (!(n.ns == Namespace::html && (n.id == Name::optgroup || n.id == Name::option))) return false;
-        break;
-    }
-  }
-  return false;
+  return rank(topmostOf(names)) >= rank(scopeEnd(scope));
 }
 
 bool TreeBuilder::onStack(NodeId node) const { return open_.holds(node); }
 
 bool TreeBuilder::onStack(Name name) const { return open_.countOf(name) > 0; }
+
+NodeId TreeBuilder::second() const {
+  if (open_.size() < 2) return kNoNode;
+  return open_.at(open_.firstAbove(kAnyElement, 0));
+}
 
 void TreeBuilder::popUntil(Name name) { popUntil({name}); }
 
@@ -188,11 +211,6 @@ void TreeBuilder::popThrough(NodeId node) {
     open_.pop_back();
     if (popped == node) return;
   }
-}
-
-void TreeBuilder::removeFromStack(NodeId node) {
-  const auto it = std::find(open_.begin(), open_.end(), node);
-  if (it != open_.end()) open_.erase(it);
 }
 
 void TreeBuilder::generateImpliedEndTags(Name except) {
@@ -224,69 +242,78 @@ void TreeBuilder::clearStackBackTo(std::initializer_list<Name> names) {
   }
 }
 
+// The topmost HTML element among those that decide a mode (any other
+// stands for none).
 void TreeBuilder::resetInsertionMode() {
-  for (std::size_t i = open_.size(); i-- > 0;) {
-    const bool last = i == 0;
-    const Node& n = doc_[open_[i]];
-    const Name name = n.id;
-    if (n.ns != Namespace::html) {
-      if (last) break;
-      continue;
-    }
-    if (name == Name::select) {
-      for (std::size_t j = i; j-- > 0;) {
-        if (doc_.isHtml(open_[j], Name::template_)) break;
-        if (doc_.isHtml(open_[j], Name::table)) {
-          mode_ = Mode::inSelectInTable;
-          return;
-        }
-      }
-      mode_ = Mode::inSelect;
-      return;
-    }
-    if ((name == Name::td || name == Name::th) && !last) {
-      mode_ = Mode::inCell;
-      return;
-    }
-    if (name == Name::tr) { mode_ = Mode::inRow; return; }
-    if (name == Name::tbody || name == Name::thead || name == Name::tfoot) { mode_ = Mode::inTableBody; return; }
-    if (name == Name::caption) { mode_ = Mode::inCaption; return; }
-    if (name == Name::colgroup) { mode_ = Mode::inColumnGroup; return; }
-    if (name == Name::table) { mode_ = Mode::inTable; return; }
-    if (name == Name::template_) { mode_ = templateModes_.back(); return; }
-    if (name == Name::head && !last) { mode_ = Mode::inHead; return; }
-    if (name == Name::body) { mode_ = Mode::inBody; return; }
-    if (name == Name::frameset) { mode_ = Mode::inFrameset; return; }
-    if (name == Name::html) {
-      mode_ = head_ == kNoNode ? Mode::beforeHead : Mode::afterHead;
-      return;
-    }
-    if (last) break;
+  Slot at = kNoSlot;
+  for (const Name name : {Name::select, Name::td, Name::th, Name::tr, Name::tbody, Name::thead, Name::tfoot, Name::caption,
+                          Name::colgroup, Name::table, Name::template_, Name::head, Name::body, Name::frameset, Name::html}) {
+    at = higher(at, open_.topmostHtml(name));
+  }
+  const bool last = at == 0;
+  const Name name = at == kNoSlot ? Name::other : doc_[open_.at(at)].id;
+  if (name == Name::select) {
+    const bool table = rank(open_.topmostHtml(Name::table)) > rank(open_.topmostHtml(Name::template_));
+    mode_ = table ? Mode::inSelectInTable : Mode::inSelect;
+    return;
+  }
+  if ((name == Name::td || name == Name::th) && !last) { mode_ = Mode::inCell; return; }
+  if (name == Name::tr) { mode_ = Mode::inRow; return; }
+  if (name == Name::tbody || name == Name::thead || name == Name::tfoot) { mode_ = Mode::inTableBody; return; }
+  if (name == Name::caption) { mode_ = Mode::inCaption; return; }
+  if (name == Name::colgroup) { mode_ = Mode::inColumnGroup; return; }
+  if (name == Name::table) { mode_ = Mode::inTable; return; }
+  if (name == Name::template_) { mode_ = templateModes_.back(); return; }
+  if (name == Name::head && !last) { mode_ = Mode::inHead; return; }
+  if (name == Name::frameset) { mode_ = Mode::inFrameset; return; }
+  if (name == Name::html) {
+    mode_ = head_ == kNoNode ? Mode::beforeHead : Mode::afterHead;
+    return;
   }
   mode_ = Mode::inBody;
 }
 
 std::size_t TreeBuilder::formattingIndex(NodeId node) const {
   for (std::size_t i = formatting_.size(); i-- > 0;) {
+    steps_.add();
     if (formatting_[i] == node) return i;
+  }
+  return formatting_.size();
+}
+
+std::size_t TreeBuilder::lastFormattingEntry(Name name) const {
+  for (std::size_t i = formatting_.size(); i-- > 0;) {
+    steps_.add();
+    if (formatting_[i] == kNoNode) break;
+    if (doc_.isHtml(formatting_[i], name)) return i;
   }
   return formatting_.size();
 }
 
 // The Noah's Ark clause: at most three entries of the same name and
 // attributes after the last marker. Attributes are not kept, so the name
-// alone decides; that changes which copies are made, not their text.
+// alone decides; that changes which copies are made, not their text. Past
+// kMostFormattingEntries entries, the earliest goes.
 void TreeBuilder::pushFormatting(NodeId node) {
   std::size_t same = 0;
   std::size_t earliest = formatting_.size();
+  std::size_t entries = 0;
+  std::size_t first = formatting_.size();
   for (std::size_t i = formatting_.size(); i-- > 0;) {
+    steps_.add();
     if (formatting_[i] == kNoNode) break;
+    ++entries;
+    first = i;
     if (doc_[formatting_[i]].id == doc_[node].id) {
       ++same;
       earliest = i;
     }
   }
-  if (same >= 3) formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(earliest));
+  if (same >= 3) {
+    formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(earliest));
+  } else if (entries >= kMostFormattingEntries) {
+    formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(first));
+  }
   formatting_.push_back(node);
 }
 
@@ -296,6 +323,7 @@ void TreeBuilder::reconstructFormatting() {
   if (formatting_[i] == kNoNode || onStack(formatting_[i])) return;
   while (i > 0) {
     --i;
+    steps_.add();
     if (formatting_[i] == kNoNode || onStack(formatting_[i])) {
       ++i;
       break;
@@ -314,28 +342,26 @@ void TreeBuilder::clearFormattingToMarker() {
   while (!formatting_.empty()) {
     const NodeId entry = formatting_.back();
     formatting_.pop_back();
+    steps_.add();
     if (entry == kNoNode) return;
   }
 }
 
+// Foster parenting: into the last template, if it is over the last table;
+// else before the last table, or into the element under it when it has no
+// parent.
 TreeBuilder::Place TreeBuilder::appropriatePlace(NodeId target) const {
   if (target == kNoNode) target = current();
   const Node& t = doc_[target];
   if (fosterParenting_ && t.ns == Namespace::html &&
       (t.id == Name::table || t.id == Name::tbody || t.id == Name::tfoot || t.id == Name::thead || t.id == Name::tr)) {
-    std::size_t lastTemplate = open_.size();
-    std::size_t lastTable = open_.size();
-    for (std::size_t i = open_.size(); i-- > 0;) {
-      if (lastTemplate == open_.size() && doc_.isHtml(open_[i], Name::template_)) lastTemplate = i;
-      if (lastTable == open_.size() && doc_.isHtml(open_[i], Name::table)) lastTable = i;
-    }
-    if (lastTemplate != open_.size() && (lastTable == open_.size() || lastTemplate > lastTable)) {
-      return {open_[lastTemplate]};
-    }
-    if (lastTable == open_.size()) return {open_.front()};
-    const NodeId table = open_[lastTable];
+    const Slot lastTemplate = open_.topmostHtml(Name::template_);
+    const Slot lastTable = open_.topmostHtml(Name::table);
+    if (rank(lastTemplate) > rank(lastTable)) return {open_.at(lastTemplate)};
+    if (lastTable == kNoSlot) return {open_.front()};
+    const NodeId table = open_.at(lastTable);
     if (doc_[table].parent != kNoNode) return {doc_[table].parent, table};
-    return {open_[lastTable - 1]};
+    return {open_.at(open_.below(lastTable))};
   }
   return {target};
 }

@@ -12,6 +12,7 @@
 
 #include "visible/document.hpp"
 #include "visible/open_elements.hpp"
+#include "visible/steps.hpp"
 #include "visible/tokenizer.hpp"
 #include "visible/tree_reader.hpp"
 
@@ -22,7 +23,8 @@ class TreeBuilder final : public TokenSink {
   // With a reader, the tree is read as it grows, and what the reader has
   // retired is released (WrittenTextMoved where a token would change what
   // it has written); without one, it is built whole.
-  TreeBuilder(Document& document, TreeReader* reader) : doc_(document), reader_(reader) {}
+  TreeBuilder(Document& document, TreeReader* reader, Steps& steps)
+      : doc_(document), reader_(reader), steps_(steps) {}
 
   void attach(Tokenizer& tokenizer) { tokenizer_ = &tokenizer; }
 
@@ -80,7 +82,7 @@ class TreeBuilder final : public TokenSink {
   // Throws WrittenTextMoved when the adoption agency would move a furthest
   // block whose text the reader has begun to write out of elements that
   // change how it is shown.
-  void checkMove(std::size_t formattingAt, std::size_t furthestAt) const;
+  void checkMove(Slot formattingAt, Slot furthestAt) const;
   // A start or end tag's name; empty for any other token.
   static Name tagName(const Token& token) { return token.tag != nullptr ? token.tag->id : Name::other; }
   void process(Mode mode, Token& token);
@@ -122,12 +124,18 @@ class TreeBuilder final : public TokenSink {
   bool currentIs(Name name) const { return current() != kNoNode && doc_.isHtml(current(), name); }
   bool inScope(Name name, Scope scope = Scope::normal) const;
   bool inScope(std::initializer_list<Name> names, Scope scope = Scope::normal) const;
+  // The slot where `scope` ends: its topmost boundary.
+  Slot scopeEnd(Scope scope) const;
+  // The topmost HTML element of one of the names.
+  Slot topmostOf(std::initializer_list<Name> names) const;
   bool onStack(NodeId node) const;
   bool onStack(Name name) const;
+  // The element above the html element (the head, body or frameset);
+  // kNoNode for none.
+  NodeId second() const;
   void popUntil(Name name);  // through the element of that name
   void popUntil(std::initializer_list<Name> names);
   void popThrough(NodeId node);
-  void removeFromStack(NodeId node);
   // Name::other for none excepted.
   void generateImpliedEndTags(Name except = Name::other);
   void generateAllImpliedEndTagsThoroughly();
@@ -138,6 +146,9 @@ class TreeBuilder final : public TokenSink {
   void reconstructFormatting();
   void clearFormattingToMarker();
   std::size_t formattingIndex(NodeId node) const;
+  // The last entry after the last marker that is an HTML element of that
+  // name; formatting_.size() for none.
+  std::size_t lastFormattingEntry(Name name) const;
 
   // Insertion.
   struct Place {
@@ -159,12 +170,20 @@ class TreeBuilder final : public TokenSink {
 
   Document& doc_;
   TreeReader* reader_;
+  Steps& steps_;
   Tokenizer* tokenizer_ = nullptr;
   Mode mode_ = Mode::initial;
   Mode originalMode_ = Mode::initial;
   std::vector<Mode> templateModes_;
-  OpenElements open_{doc_};
-  std::vector<NodeId> formatting_;  // kNoNode stands for a marker
+  OpenElements open_{doc_, steps_};
+  // The list of active formatting elements; kNoNode stands for a marker.
+  // After its last marker it holds at most kMostFormattingEntries entries,
+  // the earliest going first as with the standard's limit of three alike
+  // entries. The standard sets no such bound: without one, a page of many
+  // different formatting tags left open would have every character token
+  // copy all of them.
+  static constexpr std::size_t kMostFormattingEntries = 16;
+  std::vector<NodeId> formatting_;
   NodeId head_ = kNoNode;
   NodeId form_ = kNoNode;
   bool framesetOk_ = true;

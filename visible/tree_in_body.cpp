@@ -64,17 +64,9 @@ void TreeBuilder::inBody(Token& token) {
           form_ = kNoNode;
           if (node == kNoNode || !onStack(node)) return;
           // In scope: no boundary between the top and the node.
-          bool reachable = false;
-          for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-            if (*it == node) {
-              reachable = true;
-              break;
-            }
-            if (isScopeBoundary(doc_[*it])) break;
-          }
-          if (!reachable) return;
+          if (open_.topmost(kScopeBoundary) != kNoSlot && open_.topmost(kScopeBoundary) > open_.slotOf(node)) return;
           generateImpliedEndTags();
-          removeFromStack(node);
+          open_.remove(node);
           return;
         }
         if (!inScope(Name::form)) return;
@@ -139,17 +131,18 @@ void TreeBuilder::inBody(Token& token) {
     return inHead(token);
   }
   if (name == Name::body) {
-    if (open_.size() > 1 && doc_.isHtml(open_[1], Name::body) && !onStack(Name::template_)) {
+    if (second() != kNoNode && doc_.isHtml(second(), Name::body) && !onStack(Name::template_)) {
       framesetOk_ = false;
-      mergeAttributes(open_[1], tag);
+      mergeAttributes(second(), tag);
     }
     return;
   }
   if (name == Name::frameset) {
-    if (open_.size() < 2 || !doc_.isHtml(open_[1], Name::body) || !framesetOk_) return;
-    if (doc_[open_[1]].entered) throw WrittenTextMoved();
-    doc_.detach(open_[1]);
-    open_.resize(1);
+    const NodeId body = second();
+    if (body == kNoNode || !doc_.isHtml(body, Name::body) || !framesetOk_) return;
+    if (doc_[body].entered) throw WrittenTextMoved();
+    doc_.detach(body);
+    while (open_.size() > 1) open_.pop_back();
     insertElement(tag);
     mode_ = Mode::inFrameset;
     return;
@@ -186,17 +179,13 @@ void TreeBuilder::inBody(Token& token) {
   }
   if (name == Name::li || name == Name::dd || name == Name::dt) {
     framesetOk_ = false;
-    for (std::size_t i = open_.size(); i-- > 0;) {
-      const Node& node = doc_[open_[i]];
-      const bool listItem = node.ns == Namespace::html &&
-                            (name == Name::li ? node.id == Name::li : (node.id == Name::dd || node.id == Name::dt));
-      if (listItem) {
-        const Name closing = node.id;
-        generateImpliedEndTags(closing);
-        popUntil(closing);
-        break;
-      }
-      if (isSpecial(node) && !(node.ns == Namespace::html && isOneOf(node.id, {Name::address, Name::div, Name::p}))) break;
+    // The topmost list item of the kind closes, unless a special element
+    // other than address, div and p stands over it (list items are special).
+    const Slot item = name == Name::li ? open_.topmostHtml(Name::li) : topmostOf({Name::dd, Name::dt});
+    if (item != kNoSlot && item >= open_.topmost(kSpecialButAddressDivP)) {
+      const Name closing = doc_[open_.at(item)].id;
+      generateImpliedEndTags(closing);
+      popUntil(closing);
     }
     if (inScope(Name::p, Scope::button)) closePElement();
     insertElement(tag);
@@ -226,7 +215,7 @@ void TreeBuilder::inBody(Token& token) {
         adoptionAgency(Name::a);
         const std::size_t at = formattingIndex(a);
         if (at != formatting_.size()) formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(at));
-        removeFromStack(a);
+        open_.remove(a);
         break;
       }
     }
@@ -344,101 +333,79 @@ void TreeBuilder::inBody(Token& token) {
   insertElement(tag);
 }
 
-// An HTML element of the tag's name: a listed name is compared as a number,
-// any other by its text.
+// The topmost HTML element of the tag's name (a listed name as a number,
+// any other by its text) closes, unless a special element stands over it.
 void TreeBuilder::anyOtherEndTag(const Tag& tag) {
-  for (std::size_t i = open_.size(); i-- > 0;) {
-    const NodeId node = open_[i];
-    const bool same = doc_.isHtml(node, tag.id) && (tag.id != Name::other || doc_.string(node) == tag.name);
-    if (same) {
-      generateImpliedEndTags(tag.id);
-      popThrough(node);
-      return;
-    }
-    if (isSpecial(doc_[node])) return;
-  }
+  const Slot found = open_.topmostHtml(tag.id, tag.name);
+  if (found == kNoSlot) return;
+  const Slot special = open_.topmost(kSpecial);
+  if (special != kNoSlot && special > found) return;
+  const NodeId node = open_.at(found);
+  generateImpliedEndTags(tag.id);
+  popThrough(node);
 }
 
 // The furthest block leaves the formatting element and the elements
 // between, and its children go into a copy of the formatting element. Where
 // all of those are plain inline boxes, its text is shown as before, and the
 // text written of it stands.
-void TreeBuilder::checkMove(std::size_t formattingAt, std::size_t furthestAt) const {
-  if (!doc_[open_[furthestAt]].entered) return;
-  for (std::size_t i = formattingAt; i < furthestAt; ++i) {
-    if (!isPlainInline(doc_[open_[i]])) throw WrittenTextMoved();
+void TreeBuilder::checkMove(Slot formattingAt, Slot furthestAt) const {
+  if (!doc_[open_.at(furthestAt)].entered) return;
+  for (Slot slot = formattingAt; slot < furthestAt; slot = open_.firstAbove(kAnyElement, slot)) {
+    if (!isPlainInline(doc_[open_.at(slot)])) throw WrittenTextMoved();
   }
 }
 
-// Returns false where the standard says to act as "any other end tag".
+// Returns false where the standard says to act as "any other end tag". Each
+// round costs the steps of the elements between the formatting element and
+// the furthest block, which it takes off the stack but for three; the
+// elements over the furthest block keep their slots.
 bool TreeBuilder::adoptionAgency(Name name) {
   if (currentIs(name) && formattingIndex(current()) == formatting_.size()) {
     open_.pop_back();
     return true;
   }
   for (int outer = 0; outer < 8; ++outer) {
-    std::size_t entry = formatting_.size();
-    for (std::size_t i = formatting_.size(); i-- > 0;) {
-      if (formatting_[i] == kNoNode) break;
-      if (doc_.isHtml(formatting_[i], name)) {
-        entry = i;
-        break;
-      }
-    }
+    const std::size_t entry = lastFormattingEntry(name);
     if (entry == formatting_.size()) return false;
     const NodeId formattingElement = formatting_[entry];
-    std::size_t stackAt = open_.size();
-    for (std::size_t i = 0; i < open_.size(); ++i) {
-      if (open_[i] == formattingElement) stackAt = i;
-    }
-    if (stackAt == open_.size()) {
+    const Slot stackAt = open_.slotOf(formattingElement);
+    if (stackAt == kNoSlot) {
       formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(entry));
       return true;
     }
-    bool reachable = false;
-    for (std::size_t i = open_.size(); i-- > 0;) {
-      if (open_[i] == formattingElement) {
-        reachable = true;
-        break;
-      }
-      if (isScopeBoundary(doc_[open_[i]])) break;
-    }
-    if (!reachable) return true;
-    std::size_t furthestAt = open_.size();
-    for (std::size_t i = stackAt + 1; i < open_.size(); ++i) {
-      if (isSpecial(doc_[open_[i]])) {
-        furthestAt = i;
-        break;
-      }
-    }
-    if (furthestAt == open_.size()) {
-      open_.resize(stackAt);
+    const Slot boundary = open_.topmost(kScopeBoundary);
+    if (boundary != kNoSlot && boundary > stackAt) return true;
+    const Slot furthestAt = open_.firstAbove(kSpecial, stackAt);
+    if (furthestAt == kNoSlot) {
+      popThrough(formattingElement);
       formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(entry));
       return true;
     }
     checkMove(stackAt, furthestAt);
-    const NodeId furthestBlock = open_[furthestAt];
-    const NodeId commonAncestor = open_[stackAt - 1];
+    const NodeId furthestBlock = open_.at(furthestAt);
+    const NodeId commonAncestor = open_.at(open_.below(stackAt));
+    // The elements between, from the furthest block down.
+    std::vector<NodeId> between;
+    for (Slot slot = open_.below(furthestAt); slot != stackAt; slot = open_.below(slot)) {
+      between.push_back(open_.at(slot));
+    }
     std::size_t bookmark = entry;
     NodeId lastNode = furthestBlock;
-    std::size_t nodeAt = furthestAt;
-    for (int inner = 1;; ++inner) {
-      --nodeAt;
-      NodeId node = open_[nodeAt];
-      if (node == formattingElement) break;
+    std::vector<NodeId> kept;  // top first
+    int inner = 0;
+    for (NodeId node : between) {
+      ++inner;
       std::size_t listAt = formattingIndex(node);
       if (inner > 3 && listAt != formatting_.size()) {
         formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(listAt));
         if (listAt < bookmark) --bookmark;
         listAt = formatting_.size();
       }
-      if (listAt == formatting_.size()) {
-        open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(nodeAt));
-        continue;
-      }
+      if (listAt == formatting_.size()) continue;  // off the stack
       const NodeId replacement = doc_.createCopy(node);
       formatting_[listAt] = replacement;
-      open_.replace(nodeAt, replacement);
+      kept.push_back(replacement);
       node = replacement;
       if (lastNode == furthestBlock) bookmark = listAt + 1;
       doc_.detach(lastNode);
@@ -453,6 +420,7 @@ bool TreeBuilder::adoptionAgency(Name name) {
       const NodeId child = doc_[furthestBlock].firstChild;
       doc_.detach(child);
       doc_.insert(child, element);
+      steps_.add();
     }
     doc_.insert(element, furthestBlock);
     const std::size_t oldAt = formattingIndex(formattingElement);
@@ -460,13 +428,12 @@ bool TreeBuilder::adoptionAgency(Name name) {
     if (oldAt < bookmark) --bookmark;
     formatting_.insert(formatting_.begin() + static_cast<std::ptrdiff_t>(std::min(bookmark, formatting_.size())),
                        element);
-    removeFromStack(formattingElement);
-    for (std::size_t i = 0; i < open_.size(); ++i) {
-      if (open_[i] == furthestBlock) {
-        open_.insert(open_.begin() + static_cast<std::ptrdiff_t>(i + 1), element);
-        break;
-      }
-    }
+    // The stack from the formatting element to the furthest block becomes
+    // the kept copies, the furthest block and the new element.
+    std::vector<NodeId> stack(kept.rbegin(), kept.rend());
+    stack.push_back(furthestBlock);
+    stack.push_back(element);
+    open_.rewrite(stackAt, furthestAt, stack);
   }
   return true;
 }
@@ -488,8 +455,15 @@ void TreeBuilder::breakOutOfForeignContent(Token& token) {
 void TreeBuilder::inForeign(Token& token) {
   switch (token.kind) {
     case Kind::characters: {
-      std::string text(token.text);
-      for (std::size_t at; (at = text.find('\0')) != std::string::npos;) text.replace(at, 1, "\xEF\xBF\xBD");
+      std::string text;
+      text.reserve(token.text.size());
+      for (const char c : token.text) {
+        if (c == '\0') {
+          text += "\xEF\xBF\xBD";
+        } else {
+          text.push_back(c);
+        }
+      }
       insertCharacters(text);
       if (leadingWhitespace(text) != text.size()) framesetOk_ = false;
       return;
@@ -511,18 +485,15 @@ void TreeBuilder::inForeign(Token& token) {
     case Kind::endTag: {
       const Name name = token.tag->id;
       if (name == Name::br || name == Name::p) return breakOutOfForeignContent(token);
-      for (std::size_t i = open_.size(); i-- > 0;) {
-        const NodeId node = open_[i];
-        if (i == 0) return;
-        if (doc_.string(node) == token.tag->name) {
-          popThrough(node);
-          return;
-        }
-        if (doc_[open_[i - 1]].ns == Namespace::html) {
-          process(mode_, token);
-          return;
-        }
+      // The topmost foreign element of the name closes if no HTML element
+      // stands over it; else the insertion mode has the tag.
+      const Slot found = open_.topmostForeign(token.tag->name);
+      const Slot html = open_.topmost(kHtmlElement);
+      if (found != kNoSlot && (html == kNoSlot || found > html)) {
+        popThrough(open_.at(found));
+        return;
       }
+      process(mode_, token);
       return;
     }
   }

@@ -342,7 +342,7 @@ void TreeBuilder::inSelect(Token& token) {
     case Kind::endTag: {
       const Name name = token.tag->id;
       if (name == Name::optgroup) {
-        if (currentIs(Name::option) && open_.size() > 1 && doc_.isHtml(open_[open_.size() - 2], Name::optgroup)) {
+        if (currentIs(Name::option) && open_.size() > 1 && doc_.isHtml(open_.at(open_.below(open_.top())), Name::optgroup)) {
           open_.pop_back();
         }
         if (currentIs(Name::optgroup)) open_.pop_back();

@@ -190,7 +190,7 @@ void TreeBuilder::afterHead(Token& token) {
                          Name::title})) {
         open_.push_back(head_);
         inHead(token);
-        removeFromStack(head_);
+        open_.remove(head_);
         return;
       }
       if (name == Name::head) return;
@@ -216,7 +216,8 @@ void TreeBuilder::afterHead(Token& token) {
 bool TreeBuilder::keepsRawText() const {
   if (reader_ == nullptr || currentIs(Name::xmp)) return true;
   if (doc_[current()].shown.display > static_cast<int>(Display::none) + 1) return true;
-  const bool bodyHidden = open_.size() > 1 && doc_.isHtml(open_[1], Name::body) && displayOf(doc_[open_[1]]) == Display::none;
+  const NodeId body = second();
+  const bool bodyHidden = body != kNoNode && doc_.isHtml(body, Name::body) && displayOf(doc_[body]) == Display::none;
   return displayOf(doc_[open_.front()]) == Display::none || bodyHidden;
 }
 

@@ -9,9 +9,14 @@
 namespace visible {
 
 std::string renderedText(std::string_view stream, Reading reading) {
+  Steps steps;
+  return renderedText(stream, reading, steps);
+}
+
+std::string renderedText(std::string_view stream, Reading reading, Steps& steps) {
   Document document;
-  RenderedText text(document, stream.size());
-  TreeBuilder builder(document, reading == Reading::streamed ? &text : nullptr);
+  RenderedText text(document, stream.size(), steps);
+  TreeBuilder builder(document, reading == Reading::streamed ? &text : nullptr, steps);
   Tokenizer tokenizer(stream, builder);
   builder.attach(tokenizer);
   tokenizer.run();

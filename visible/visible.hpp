@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "encoding/encoding.hpp"
+#include "visible/steps.hpp"
 
 namespace visible {
 
@@ -26,7 +27,9 @@ std::string visibleText(std::string page, std::optional<encoding::Encoding> give
 // `whole` builds the tree first. Both give the same text.
 enum class Reading { streamed, whole };
 
-// The rendered text of an input stream (inputStream's result).
+// The rendered text of an input stream (inputStream's result); with
+// `steps`, the work it took is added there.
 std::string renderedText(std::string_view stream, Reading reading);
+std::string renderedText(std::string_view stream, Reading reading, Steps& steps);
 
 }  // namespace visible
