@@ -207,6 +207,34 @@ def escaped_script(size):
     yield from itertools.repeat(b"var x = a < b; </scrip t> --!> ")
 
 
+def halves(first, second):
+    """Units for a file whose first half repeats first and the rest second."""
+    return lambda size: itertools.chain(itertools.repeat(first, max(size // 2 // len(first), 1)),
+                                        itertools.repeat(second))
+
+
+def distinct_styles(tag, count):
+    # count formatting tags, each with a style of its own.
+    return [b"<%s style=a%d>" % (tag, number) for number in range(count)]
+
+
+def reconstruct_floods(size):
+    # Formatting elements that all differ, left open, then paragraphs: each
+    # paragraph's text copies every one still listed.
+    yield from distinct_styles(b"b", 64)
+    yield from itertools.repeat(b"<p>x</p>")
+
+
+def formatting_list_scans(size):
+    # A <b> under formatting elements that all differ, then </b> after </b>.
+    yield b"<b>"
+    for number in itertools.count():
+        if number * 12 > size // 2:
+            break
+        yield b"<i style=%d>" % number
+    yield from itertools.repeat(b"</b>")
+
+
 # name -> (what it holds, the programs timed on it, units for a size)
 FAMILIES = {
     "numeric-refs": ("distinct numeric references &#000000;&#000001;...", FULL,
@@ -245,6 +273,35 @@ FAMILIES = {
     "end-tag-floods": ("</ and stray end tags", VISIBLE, lambda size: itertools.repeat(b"</ </b></p></x>x")),
     "comment-floods": ("<!-- openings, none closed", VISIBLE, lambda size: itertools.repeat(b"<!-- <!-")),
     "escaped-script": ("a script in its double escaped state to the end", VISIBLE, escaped_script),
+    # Tree construction read as an attacker would: each of these once looked
+    # through the whole stack of open elements or a whole run for a token.
+    "unmatched-end-tags": ("<span> for half the file, then </x> that match nothing", VISIBLE,
+                           halves(b"<span>", b"</x>")),
+    "formatting-in-divs": ("<div> for half the file, then <b></b>", VISIBLE, halves(b"<div>", b"<b></b>")),
+    "foster-parenting": ("<div> for half the file, <table>, then <span></span> put before it", VISIBLE,
+                         lambda size: itertools.chain(itertools.repeat(b"<div>", size // 10), [b"<table>"],
+                                                      itertools.repeat(b"<span></span>"))),
+    "cdata-nuls": ("NUL bytes in an SVG CDATA section", VISIBLE,
+                   lambda size: itertools.chain([b"<svg><![CDATA["], itertools.repeat(b"\0" * 4096))),
+    "button-scope": ("<p><button>, <span> for half the file, then <div>: no p in button scope", VISIBLE,
+                     lambda size: itertools.chain([b"<p><button>"], halves(b"<span>", b"<div>")(size))),
+    "list-item-search": ("<span> for half the file, then <li>x</li>", VISIBLE, halves(b"<span>", b"<li>x</li>")),
+    "select-resets": ("<span> for half the file, then <select></select>", VISIBLE,
+                      halves(b"<span>", b"<select></select>")),
+    "adoption-climb": ("<b>, <div><span> for half the file, then </b>", VISIBLE,
+                       lambda size: itertools.chain([b"<b>"], halves(b"<div><span>", b"</b>")(size))),
+    "foreign-end-tags": ("<svg>, <g> for half the file, then </x>", VISIBLE,
+                         lambda size: itertools.chain([b"<svg>"], halves(b"<g>", b"</x>")(size))),
+    "form-moves": ("<form><span></form>: each form leaves the stack from under a span", VISIBLE,
+                   lambda size: itertools.repeat(b"<form><span></form>")),
+    "reconstruct-floods": ("64 differently styled <b>, then <p>x</p>", VISIBLE, reconstruct_floods),
+    "formatting-list-scans": ("<b>, differently styled <i> for half the file, then </b>", VISIBLE,
+                              formatting_list_scans),
+    "deep-lists": ("<ul><li> after <ul><li>, none closed", VISIBLE, lambda size: itertools.repeat(b"<ul><li>x ")),
+    "cells-without-rows": ("<table><td> after <table><td>, none closed", VISIBLE,
+                           lambda size: itertools.repeat(b"<table><td>x ")),
+    "svg-groups": ("<svg> then <g> after <g>, none closed", VISIBLE,
+                   lambda size: itertools.chain([b"<svg>"], itertools.repeat(b"<g>x "))),
 }
 
 

@@ -20,7 +20,7 @@ struct Steps {
 // steps where it opens an element (pushed, reconstructed, popped, walked by
 // the rendered text), and the list of active formatting elements may make
 // up to kMostFormattingEntries copies for one character token.
-inline constexpr std::uint64_t kStepsPerByte = 64;
+inline constexpr std::uint64_t kStepsPerByte = 16;
 inline constexpr std::uint64_t kStepsPerPage = 4096;
 
 }  // namespace visible

@@ -1,8 +1,9 @@
 // Feeds files to a fuzz target without libFuzzer. Each argument is a file or a
 // folder whose files are taken in name order; missing ones are skipped, so a
 // corpus that is not there costs nothing. A file longer than the target's
-// bound is fed as several cuts spread over it, so that a whole page is seen
-// in pieces a fuzzer would also see.
+// bound (fuzz::kMaxInput, or N after a first argument --max-input N) is fed as
+// several cuts spread over it, so that a whole page is seen in pieces a
+// fuzzer would also see.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -48,19 +49,25 @@ void feed(const std::string& bytes, const std::string& origin) {
 int main(int argc, char** argv) {
   std::size_t inputs = 0;
   std::size_t files = 0;
-  for (int i = 1; i < argc; ++i) {
+  std::size_t maxInput = fuzz::kMaxInput;
+  int first = 1;
+  if (argc > 2 && std::string(argv[1]) == "--max-input") {
+    maxInput = std::stoul(argv[2]);
+    first = 3;
+  }
+  for (int i = first; i < argc; ++i) {
     for (const std::filesystem::path& file : filesUnder(argv[i])) {
       const std::string content = contentOf(file);
       ++files;
-      if (content.size() <= fuzz::kMaxInput) {
+      if (content.size() <= maxInput) {
         feed(content, file.string());
         ++inputs;
         continue;
       }
-      const std::size_t spare = content.size() - fuzz::kMaxInput;
+      const std::size_t spare = content.size() - maxInput;
       for (std::size_t cut = 0; cut < kCutsPerFile; ++cut) {
         const std::size_t start = spare * cut / (kCutsPerFile - 1);
-        feed(content.substr(start, fuzz::kMaxInput),
+        feed(content.substr(start, maxInput),
              file.string() + " from byte " + std::to_string(start));
         ++inputs;
       }
