@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <exception>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "library/error_of.hpp"
 #include "library/length.hpp"
 #include "unmarkify/unmarkify.h"
 #include "unmarkify/unmarkify.hpp"
@@ -39,10 +39,8 @@ int stripInto(const char* html, std::size_t size, char** text, std::size_t* text
     *text = copy;
     *textSize = stripped.size();
     return 0;
-  } catch (const std::bad_alloc&) {
-    return fail(ENOMEM, text, textSize);
-  } catch (const std::invalid_argument&) {
-    return fail(EINVAL, text, textSize);
+  } catch (...) {
+    return fail(unmarkify::errorOf(std::current_exception()), text, textSize);
   }
 }
 

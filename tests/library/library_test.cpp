@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "library/error_of.hpp"
 #include "unmarkify/unmarkify.h"
 #include "unmarkify/unmarkify.hpp"
 
@@ -250,6 +251,18 @@ TEST(LibraryTest, FailedAllocationInTheEngineIsNoResult) {
   EXPECT_EQ(status, ENOMEM);
   EXPECT_EQ(static_cast<void*>(text), nullptr);
   EXPECT_EQ(size, 0u);
+}
+
+// No exception leaves the C interface: each maps to an errno value its
+// header lists, any other to ENOTRECOVERABLE, none to success.
+TEST(LibraryTest, EveryExceptionHasItsErrnoValue) {
+  const auto errorOf = [](auto exception) { return unmarkify::errorOf(std::make_exception_ptr(exception)); };
+  EXPECT_EQ(errorOf(std::bad_alloc()), ENOMEM);
+  EXPECT_EQ(errorOf(std::length_error("too long")), ENOMEM);
+  EXPECT_EQ(errorOf(std::invalid_argument("unknown encoding")), EINVAL);
+  EXPECT_EQ(errorOf(std::out_of_range("index")), ENOTRECOVERABLE);
+  EXPECT_EQ(errorOf(std::runtime_error("fault")), ENOTRECOVERABLE);
+  EXPECT_EQ(errorOf(42), ENOTRECOVERABLE);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ extern "C" {
  * followed by a NUL that *text_size does not count, to be released with
  * unmarkify_free, and 0 is returned. EINVAL: a null pointer (html may be null
  * when size is 0), an unknown encoding or a size of 2 GiB or more; ENOMEM: no
- * storage. On failure
- * *text is null and *text_size 0 where they can be written. */
+ * storage; ENOTRECOVERABLE: a fault inside the library, not the caller's.
+ * On failure *text is null and *text_size 0 where they can be written. */
 int unmarkify_strip_markup(const char *html, size_t size, int encoding, char **text,
                            size_t *text_size);
 
