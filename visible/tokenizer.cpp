@@ -57,6 +57,7 @@ void Tokenizer::flushCharacters() {
 
 void Tokenizer::emitTag() {
   flushCharacters();
+  finishAttribute();
   if (discardingAttribute_) discardingAttribute_ = false;
   if (tagIsEnd_) {
     sink_.endTag(tag_);

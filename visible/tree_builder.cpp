@@ -56,8 +56,9 @@ void TreeBuilder::afterToken() {
   // outnumber the held ones twice keeps that linear.
   if (doc_.retiredCount() < 4096 + 2 * formatting_.size()) return;
   const auto hold = [&](bool held) {
-    for (const NodeId entry : formatting_) {
-      if (entry != kNoNode) doc_[entry].held = held;
+    for (const FormattingEntry& entry : formatting_) {
+      if (entry.node != kNoNode) doc_[entry.node].held = held;
+      steps_.add();
     }
     if (form_ != kNoNode) doc_[form_].held = held;
   };
@@ -74,6 +75,8 @@ void TreeBuilder::endOfFile() {
 bool TreeBuilder::keepsAttribute(std::string_view name) const {
   return isOneOf(name, {"hidden", "open", "controls", "type", "style", "encoding", "color", "face", "size"});
 }
+
+bool TreeBuilder::comparesAttributes(std::string_view name) const { return isFormatting(nameOf(name)); }
 
 bool TreeBuilder::inForeignContent() const {
   const NodeId node = adjustedCurrent();
@@ -276,7 +279,7 @@ void TreeBuilder::resetInsertionMode() {
 std::size_t TreeBuilder::formattingIndex(NodeId node) const {
   for (std::size_t i = formatting_.size(); i-- > 0;) {
     steps_.add();
-    if (formatting_[i] == node) return i;
+    if (formatting_[i].node == node) return i;
   }
   return formatting_.size();
 }
@@ -284,27 +287,27 @@ std::size_t TreeBuilder::formattingIndex(NodeId node) const {
 std::size_t TreeBuilder::lastFormattingEntry(Name name) const {
   for (std::size_t i = formatting_.size(); i-- > 0;) {
     steps_.add();
-    if (formatting_[i] == kNoNode) break;
-    if (doc_.isHtml(formatting_[i], name)) return i;
+    if (formatting_[i].node == kNoNode) break;
+    if (doc_.isHtml(formatting_[i].node, name)) return i;
   }
   return formatting_.size();
 }
 
 // The Noah's Ark clause: at most three entries of the same name and
-// attributes after the last marker. Attributes are not kept, so the name
-// alone decides; that changes which copies are made, not their text. Past
-// kMostFormattingEntries entries, the earliest goes.
-void TreeBuilder::pushFormatting(NodeId node) {
+// attributes after the last marker (the same hash of all their attributes).
+// Past kMostFormattingEntries entries, the earliest goes.
+void TreeBuilder::pushFormatting(NodeId node, const Tag& tag) {
   std::size_t same = 0;
   std::size_t earliest = formatting_.size();
   std::size_t entries = 0;
   std::size_t first = formatting_.size();
   for (std::size_t i = formatting_.size(); i-- > 0;) {
     steps_.add();
-    if (formatting_[i] == kNoNode) break;
+    const FormattingEntry& entry = formatting_[i];
+    if (entry.node == kNoNode) break;
     ++entries;
     first = i;
-    if (doc_[formatting_[i]].id == doc_[node].id) {
+    if (doc_[entry.node].id == tag.id && entry.attributes == tag.attributesHash) {
       ++same;
       earliest = i;
     }
@@ -314,33 +317,33 @@ void TreeBuilder::pushFormatting(NodeId node) {
   } else if (entries >= kMostFormattingEntries) {
     formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(first));
   }
-  formatting_.push_back(node);
+  formatting_.push_back({node, tag.attributesHash});
 }
 
 void TreeBuilder::reconstructFormatting() {
   if (formatting_.empty()) return;
   std::size_t i = formatting_.size() - 1;
-  if (formatting_[i] == kNoNode || onStack(formatting_[i])) return;
+  if (formatting_[i].node == kNoNode || onStack(formatting_[i].node)) return;
   while (i > 0) {
     --i;
     steps_.add();
-    if (formatting_[i] == kNoNode || onStack(formatting_[i])) {
+    if (formatting_[i].node == kNoNode || onStack(formatting_[i].node)) {
       ++i;
       break;
     }
   }
   for (; i < formatting_.size(); ++i) {
-    const NodeId element = doc_.createCopy(formatting_[i]);
+    const NodeId element = doc_.createCopy(formatting_[i].node);
     const Place place = appropriatePlace();
     doc_.insert(element, place.parent, place.before);
     open_.push_back(element);
-    formatting_[i] = element;
+    formatting_[i].node = element;
   }
 }
 
 void TreeBuilder::clearFormattingToMarker() {
   while (!formatting_.empty()) {
-    const NodeId entry = formatting_.back();
+    const NodeId entry = formatting_.back().node;
     formatting_.pop_back();
     steps_.add();
     if (entry == kNoNode) return;

@@ -38,6 +38,9 @@ class TreeBuilder final : public TokenSink {
   // Only the attributes that decide what is shown, and what breaks out of
   // foreign content.
   bool keepsAttribute(std::string_view name) const override;
+  // Formatting elements, which the list of active formatting elements
+  // compares by all their attributes.
+  bool comparesAttributes(std::string_view name) const override;
   // The tree keeps no comments.
   bool keepsComments() const override { return false; }
 
@@ -142,7 +145,7 @@ class TreeBuilder final : public TokenSink {
   void closePElement();
   void clearStackBackTo(std::initializer_list<Name> names);
   void resetInsertionMode();
-  void pushFormatting(NodeId node);
+  void pushFormatting(NodeId node, const Tag& tag);
   void reconstructFormatting();
   void clearFormattingToMarker();
   std::size_t formattingIndex(NodeId node) const;
@@ -183,7 +186,11 @@ class TreeBuilder final : public TokenSink {
   // different formatting tags left open would have every character token
   // copy all of them.
   static constexpr std::size_t kMostFormattingEntries = 16;
-  std::vector<NodeId> formatting_;
+  struct FormattingEntry {
+    NodeId node;                   // kNoNode for a marker
+    std::uint64_t attributes = 0;  // the hash of its tag's attributes (Tag::attributesHash)
+  };
+  std::vector<FormattingEntry> formatting_;
   NodeId head_ = kNoNode;
   NodeId form_ = kNoNode;
   bool framesetOk_ = true;

@@ -209,9 +209,9 @@ void TreeBuilder::inBody(Token& token) {
   }
   if (name == Name::a) {
     for (std::size_t i = formatting_.size(); i-- > 0;) {
-      if (formatting_[i] == kNoNode) break;
-      if (doc_.isHtml(formatting_[i], Name::a)) {
-        const NodeId a = formatting_[i];
+      if (formatting_[i].node == kNoNode) break;
+      if (doc_.isHtml(formatting_[i].node, Name::a)) {
+        const NodeId a = formatting_[i].node;
         adoptionAgency(Name::a);
         const std::size_t at = formattingIndex(a);
         if (at != formatting_.size()) formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(at));
@@ -220,12 +220,12 @@ void TreeBuilder::inBody(Token& token) {
       }
     }
     reconstructFormatting();
-    pushFormatting(insertElement(tag));
+    pushFormatting(insertElement(tag), tag);
     return;
   }
   if (isFormatting(name) && name != Name::nobr) {
     reconstructFormatting();
-    pushFormatting(insertElement(tag));
+    pushFormatting(insertElement(tag), tag);
     return;
   }
   if (name == Name::nobr) {
@@ -234,13 +234,13 @@ void TreeBuilder::inBody(Token& token) {
       adoptionAgency(Name::nobr);
       reconstructFormatting();
     }
-    pushFormatting(insertElement(tag));
+    pushFormatting(insertElement(tag), tag);
     return;
   }
   if (isOneOf(name, {Name::applet, Name::marquee, Name::object})) {
     reconstructFormatting();
     insertElement(tag);
-    formatting_.push_back(kNoNode);
+    formatting_.push_back({kNoNode});
     framesetOk_ = false;
     return;
   }
@@ -368,7 +368,8 @@ bool TreeBuilder::adoptionAgency(Name name) {
   for (int outer = 0; outer < 8; ++outer) {
     const std::size_t entry = lastFormattingEntry(name);
     if (entry == formatting_.size()) return false;
-    const NodeId formattingElement = formatting_[entry];
+    const NodeId formattingElement = formatting_[entry].node;
+    const std::uint64_t attributes = formatting_[entry].attributes;
     const Slot stackAt = open_.slotOf(formattingElement);
     if (stackAt == kNoSlot) {
       formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(entry));
@@ -404,7 +405,7 @@ bool TreeBuilder::adoptionAgency(Name name) {
       }
       if (listAt == formatting_.size()) continue;  // off the stack
       const NodeId replacement = doc_.createCopy(node);
-      formatting_[listAt] = replacement;
+      formatting_[listAt].node = replacement;
       kept.push_back(replacement);
       node = replacement;
       if (lastNode == furthestBlock) bookmark = listAt + 1;
@@ -427,7 +428,7 @@ bool TreeBuilder::adoptionAgency(Name name) {
     formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(oldAt));
     if (oldAt < bookmark) --bookmark;
     formatting_.insert(formatting_.begin() + static_cast<std::ptrdiff_t>(std::min(bookmark, formatting_.size())),
-                       element);
+                       {element, attributes});
     // The stack from the formatting element to the furthest block becomes
     // the kept copies, the furthest block and the new element.
     std::vector<NodeId> stack(kept.rbegin(), kept.rend());
