@@ -49,8 +49,9 @@ Slot OpenElements::topmostForeign(std::string_view name) const {
   return it == namedHeads_.end() ? kNoSlot : it->second;
 }
 
-std::uint8_t OpenElements::maskOf(NodeId node) const {
-  const Node& n = doc_[node];
+namespace {
+
+std::uint8_t kindsOf(const Node& n) {
   std::uint8_t mask = kAnyElement;
   if (n.ns == Namespace::html) mask |= kHtmlElement;
   if (isScopeBoundary(n)) mask |= kScopeBoundary;
@@ -63,15 +64,31 @@ std::uint8_t OpenElements::maskOf(NodeId node) const {
   return mask;
 }
 
-// Links the node into its name's chain between `under` and `over` (slots of
-// that name, or kNoSlot), and marks it.
-void OpenElements::fill(Slot slot, NodeId node, Slot under, Slot over) {
+// An HTML element's kinds by its name, worked out once.
+const std::array<std::uint8_t, kNameCount + 1> kHtmlKinds = [] {
+  std::array<std::uint8_t, kNameCount + 1> kinds{};
+  for (std::size_t i = 0; i <= kNameCount; ++i) {
+    Node n;
+    n.id = static_cast<Name>(i);
+    kinds[i] = kindsOf(n);
+  }
+  return kinds;
+}();
+
+}  // namespace
+
+std::uint8_t OpenElements::maskOf(NodeId node) const {
+  const Node& n = doc_[node];
+  return n.ns == Namespace::html ? kHtmlKinds[static_cast<std::size_t>(n.id)] : kindsOf(n);
+}
+
+void OpenElements::fill(Slot slot, NodeId node, Slot under, Slot over, Slot* head) {
   slots_[slot] = Entry{node, under, over};
   if (under != kNoSlot) slots_[under].over = slot;
   if (over != kNoSlot) {
     slots_[over].under = slot;
   } else {
-    headOf(node) = slot;
+    *(head != nullptr ? head : &headOf(node)) = slot;
   }
   while (slotOf_.size() <= node) slotOf_.push_back(kNoSlot);
   slotOf_[node] = slot;
@@ -119,8 +136,8 @@ void OpenElements::dropEmptyTop() {
 void OpenElements::push_back(NodeId node) {
   const auto slot = static_cast<Slot>(slots_.size());
   slots_.push_back(Entry{});
-  const Slot head = headOf(node);
-  fill(slot, node, head, kNoSlot);
+  Slot& head = headOf(node);
+  fill(slot, node, head, kNoSlot, &head);
 }
 
 void OpenElements::pop_back() {
@@ -164,7 +181,7 @@ void OpenElements::rewrite(Slot from, Slot to, std::span<const NodeId> elements)
   }
   Slot slot = to + 1 - static_cast<Slot>(elements.size());
   for (Ends& e : ends) {
-    fill(slot, e.node, e.under, e.over);
+    fill(slot, e.node, e.under, e.over, nullptr);
     // The next element of the same name goes over this one.
     for (Ends& later : ends) {
       if (&later != &e && sameName(later.node, e.node)) later.under = slot;

@@ -92,10 +92,13 @@ class OpenElements {
     Slot over = kNoSlot;   // and above
   };
 
-  // The chain of a name: the topmost slot of its elements.
+  // The head of the node's name's chain: the topmost slot of its elements.
   Slot& headOf(NodeId node);
   Slot headOf(NodeId node) const;
-  void fill(Slot slot, NodeId node, Slot under, Slot over);
+  // Puts the node in the slot, chained between `under` and `over` (slots of
+  // its name, or kNoSlot); `head` is its chain's head where the caller has
+  // it at hand.
+  void fill(Slot slot, NodeId node, Slot under, Slot over, Slot* head);
   // Empties an occupied slot.
   void vacate(Slot slot);
   void dropEmptyTop();

@@ -489,8 +489,7 @@ void TreeBuilder::inForeign(Token& token) {
       // The topmost foreign element of the name closes if no HTML element
       // stands over it; else the insertion mode has the tag.
       const Slot found = open_.topmostForeign(token.tag->name);
-      const Slot html = open_.topmost(kHtmlElement);
-      if (found != kNoSlot && (html == kNoSlot || found > html)) {
+      if (found != kNoSlot && found > open_.topmost(kHtmlElement)) {
         popThrough(open_.at(found));
         return;
       }
