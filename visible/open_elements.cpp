@@ -163,10 +163,14 @@ void OpenElements::rewrite(Slot from, Slot to, std::span<const NodeId> elements)
   };
   std::vector<Ends> ends;
   for (const NodeId node : elements) ends.push_back(Ends{node});
+  // Whether two elements share a chain: HTML elements of one name, or SVG
+  // and MathML elements of one local name.
   const auto sameName = [&](NodeId a, NodeId b) {
     const Node& x = doc_[a];
     const Node& y = doc_[b];
-    return x.ns == y.ns && x.id == y.id && (x.id != Name::other || doc_.string(a) == doc_.string(b));
+    if ((x.ns == Namespace::html) != (y.ns == Namespace::html)) return false;
+    if (x.ns == Namespace::html && (x.id != y.id || x.id != Name::other)) return x.id == y.id;
+    return doc_.string(a) == doc_.string(b);
   };
   for (Slot slot = slots_[from].node != kNoNode ? from : firstAbove(kAnyElement, from); slot != kNoSlot && slot <= to;
        slot = firstAbove(kAnyElement, slot)) {
