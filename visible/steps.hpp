@@ -2,7 +2,7 @@
 // and the rendered text that looks through the stack of open elements, the
 // list of active formatting elements, the pending table text, the children
 // of a node or a run of text adds the entries it visits; the tokenizer adds
-// what it looks at beyond the byte it reads. A page of n bytes costs at most
+// a step a token and a step a character reference. A page of n bytes costs at most
 // kStepsPerByte * n + kStepsPerPage steps: the slow-page fuzz target holds
 // every page to that, so a loop that goes quadratic on some page fails it.
 #pragma once

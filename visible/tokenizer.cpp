@@ -15,13 +15,16 @@ const std::string* Tag::attribute(std::string_view attributeName) const {
   return nullptr;
 }
 
-Tokenizer::Tokenizer(std::string_view input, TokenSink& sink)
-    : input_(input), sink_(sink), state_(State::data), returnState_(State::data),
+Tokenizer::Tokenizer(std::string_view input, TokenSink& sink, Steps* steps)
+    : input_(input), sink_(sink), steps_(steps), state_(State::data), returnState_(State::data),
       keepsComments_(sink.keepsComments()) {}
 
 void Tokenizer::emitRun(std::string_view run) {
   if (!text_.empty()) return emit(run);
-  if (!run.empty()) sink_.characters(run);
+  if (!run.empty()) {
+    count(1);
+    sink_.characters(run);
+  }
 }
 
 void Tokenizer::emit(std::string_view text) {
@@ -51,6 +54,7 @@ void Tokenizer::emitReplacement() { emit(kReplacement); }
 
 void Tokenizer::flushCharacters() {
   if (text_.empty()) return;
+  count(1);
   sink_.characters(text_);
   text_.clear();
 }
@@ -58,6 +62,7 @@ void Tokenizer::flushCharacters() {
 void Tokenizer::emitTag() {
   flushCharacters();
   finishAttribute();
+  count(1);
   if (discardingAttribute_) discardingAttribute_ = false;
   if (tagIsEnd_) {
     sink_.endTag(tag_);

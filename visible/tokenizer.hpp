@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "visible/element_names.hpp"
+#include "visible/steps.hpp"
 
 namespace visible {
 
@@ -87,7 +88,9 @@ enum class ContentState {
 
 class Tokenizer {
  public:
-  Tokenizer(std::string_view input, TokenSink& sink);
+  // With `steps`, it counts a step for each token and each character
+  // reference, whose look-ahead is bounded (its states read each byte once).
+  Tokenizer(std::string_view input, TokenSink& sink, Steps* steps = nullptr);
 
   // Switches the state; called by the sink from startTag, before the next
   // byte is read.
@@ -160,8 +163,13 @@ class Tokenizer {
   // differ only in the state they fall back to.
   void textEndTagName(State fallback);
 
+  void count(std::uint64_t steps) {
+    if (steps_ != nullptr) steps_->add(steps);
+  }
+
   std::string_view input_;
   TokenSink& sink_;
+  Steps* steps_;
   std::size_t at_ = 0;
   State state_;
   State returnState_;

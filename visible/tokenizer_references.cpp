@@ -14,6 +14,9 @@ void Tokenizer::characterReference() {
   const bool attribute = inAttributeValue();
   std::string& out = attribute ? attributeValue() : text_;
   const std::string_view rest = input_.substr(std::min(at_, input_.size()));
+  // A step: the longest named reference reads at most 33 bytes ahead, and a
+  // numeric one takes every digit it reads.
+  count(1);
   std::size_t taken = 0;
   if (!rest.empty() && rest[0] == '#') {
     const markup::NumericCharacterReference reference = markup::numericCharacterReferenceAt(rest);

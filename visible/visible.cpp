@@ -17,7 +17,7 @@ std::string renderedText(std::string_view stream, Reading reading, Steps& steps)
   Document document;
   RenderedText text(document, stream.size(), steps);
   TreeBuilder builder(document, reading == Reading::streamed ? &text : nullptr, steps);
-  Tokenizer tokenizer(stream, builder);
+  Tokenizer tokenizer(stream, builder, &steps);
   builder.attach(tokenizer);
   tokenizer.run();
   return text.finish();
