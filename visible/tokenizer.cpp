@@ -62,6 +62,7 @@ void Tokenizer::flushCharacters() {
 void Tokenizer::emitTag() {
   flushCharacters();
   finishAttribute();
+  hashDroppedAttributes();
   count(1);
   if (discardingAttribute_) discardingAttribute_ = false;
   if (tagIsEnd_) {

@@ -182,9 +182,15 @@ class Tokenizer {
   bool attributeOpen_ = false;    // an attribute not yet finished
   bool repeatedAttribute_ = false;  // the dropped one repeats a kept name
   bool hashingAttributes_ = false;  // the tag carries attributesHash
-  // The names of the dropped attributes already hashed, as hashes: a
-  // repeated one is not hashed again.
-  std::unordered_set<std::uint64_t> hashedNames_;
+  // The dropped attributes of a tag that carries attributesHash, as the
+  // hashes of their names and of themselves; a repeated name counts once,
+  // which sorting them by name finds when the tag ends.
+  struct HashedAttribute {
+    std::uint64_t name;
+    std::uint64_t attribute;
+  };
+  std::vector<HashedAttribute> hashedAttributes_;
+  void hashDroppedAttributes();
   // The names of a tag's attributes once it has many, so that finding a
   // duplicate costs one look-up however many there are.
   std::unordered_set<std::string> attributeNames_;

@@ -18,7 +18,7 @@ void Tokenizer::startTag(bool end) {
   attributeOpen_ = false;
   hashingAttributes_ = false;
   attributeNames_.clear();
-  hashedNames_.clear();
+  hashedAttributes_.clear();
 }
 
 void Tokenizer::startAttribute() {
@@ -61,8 +61,20 @@ void Tokenizer::finishAttribute() {
   if (!hashingAttributes_) return;
   if (!discardingAttribute_) {
     tag_.attributesHash += attributeHash(tag_.attributes.back());
-  } else if (!repeatedAttribute_ && hashedNames_.insert(fnv(discarded_.name)).second) {
-    tag_.attributesHash += attributeHash(discarded_);
+  } else if (!repeatedAttribute_) {
+    hashedAttributes_.push_back({fnv(discarded_.name), attributeHash(discarded_)});
+  }
+}
+
+void Tokenizer::hashDroppedAttributes() {
+  if (hashedAttributes_.empty()) return;
+  std::stable_sort(hashedAttributes_.begin(), hashedAttributes_.end(),
+                   [](const HashedAttribute& a, const HashedAttribute& b) { return a.name < b.name; });
+  count(hashedAttributes_.size());
+  for (std::size_t i = 0; i < hashedAttributes_.size(); ++i) {
+    if (i == 0 || hashedAttributes_[i].name != hashedAttributes_[i - 1].name) {
+      tag_.attributesHash += hashedAttributes_[i].attribute;
+    }
   }
 }
 
