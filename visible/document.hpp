@@ -25,28 +25,23 @@ enum class NodeKind : std::uint8_t { document, element, text, comment };
 
 // What an element's attributes say about showing it, its style attribute
 // read once as it is made.
+// Two bytes, as every node holds one.
 struct Shown {
-  bool hiddenAttribute = false;  // hidden
-  bool open = false;             // open (details, dialog), controls (audio)
-  bool hiddenInput = false;      // input type=hidden
-  bool blockified = false;       // a float, or an absolute or fixed position
-  std::uint8_t display = 0;      // the display declared, as Display + 1; 0 for none
-  std::int8_t visible = -1;      // the visibility declared: 1 visible, 0 hidden, -1 none
+  bool hiddenAttribute : 1 = false;  // hidden
+  bool open : 1 = false;             // open (details, dialog), controls (audio)
+  bool hiddenInput : 1 = false;      // input type=hidden
+  bool blockified : 1 = false;       // a float, or an absolute or fixed position
+  std::uint8_t display : 4 = 0;      // the display declared, as Display + 1; 0 for none
+  std::int8_t visible : 2 = -1;      // the visibility declared: 1 visible, 0 hidden, -1 none
 };
 
 inline constexpr std::uint32_t kNoString = static_cast<std::uint32_t>(-1);
 
+// 32 bytes: a page of a million unclosed elements holds a million nodes.
 struct Node {
   NodeKind kind = NodeKind::element;
   Namespace ns = Namespace::html;
   Name id = Name::other;  // an element's name as a number
-  NodeId parent = kNoNode;
-  NodeId firstChild = kNoNode;
-  NodeId lastChild = kNoNode;
-  NodeId previousSibling = kNoNode;
-  NodeId nextSibling = kNoNode;
-  std::uint32_t string = kNoString;  // its string's index, where it has one
-  Shown shown;
   // HTML integration point among MathML's annotation-xml elements.
   bool htmlAnnotation : 1 = false;
   // The rendered text has begun to write the element's text: moving it or
@@ -55,7 +50,15 @@ struct Node {
   // Still named by the tree construction (the list of active formatting
   // elements, the form element pointer): retired but not yet released.
   bool held : 1 = false;
+  Shown shown;
+  NodeId parent = kNoNode;
+  NodeId firstChild = kNoNode;
+  NodeId lastChild = kNoNode;
+  NodeId previousSibling = kNoNode;
+  NodeId nextSibling = kNoNode;
+  std::uint32_t string = kNoString;  // its string's index, where it has one
 };
+static_assert(sizeof(Node) == 32);
 
 class Document {
  public:
