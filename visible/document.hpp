@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "visible/element_names.hpp"
@@ -75,7 +76,9 @@ class Document {
 
   // A new node, in the place of a released one where there is one: a text
   // node with its data, an element with its name where the name table does
-  // not list it (empty otherwise).
+  // not list it (empty otherwise). Such names are kept once for all the
+  // elements of the name (an SVG page's thousand <g>), the first
+  // kMostNames of them; an element of any later name keeps its own.
   NodeId create(const Node& node, std::string_view string = {}) {
     NodeId id;
     if (!released_.empty()) {
@@ -86,7 +89,13 @@ class Document {
       id = static_cast<NodeId>(nodes_.size());
       nodes_.push_back(node);
     }
-    nodes_[id].string = string.empty() ? kNoString : keep(string);
+    if (string.empty()) {
+      nodes_[id].string = kNoString;
+    } else if (node.kind == NodeKind::element) {
+      nodes_[id].string = nameIndex(string);
+    } else {
+      nodes_[id].string = keep(string);
+    }
     return id;
   }
 
@@ -99,14 +108,17 @@ class Document {
     copy.id = from.id;
     copy.shown = from.shown;
     copy.htmlAnnotation = from.htmlAnnotation;
-    return create(copy, from.string == kNoString ? std::string_view() : std::string_view(strings_[from.string]));
+    const NodeId id = create(copy);
+    if (from.string != kNoString) nodes_[id].string = from.string & kSharedName ? from.string : nameIndex(string(element));
+    return id;
   }
 
   // An element's local name; a text node's data.
   std::string_view string(NodeId id) const {
     const Node& n = nodes_[id];
-    if (n.string != kNoString) return strings_[n.string];
-    return n.kind == NodeKind::element ? textOf(n.id) : std::string_view();
+    if (n.string == kNoString) return n.kind == NodeKind::element ? textOf(n.id) : std::string_view();
+    if (n.string & kSharedName) return names_[n.string & ~kSharedName];
+    return strings_[n.string];
   }
   // Adds to a text node's data.
   void appendText(NodeId text, std::string_view more) { strings_[nodes_[text].string].append(more); }
@@ -143,6 +155,19 @@ class Document {
   std::size_t size() const { return nodes_.size(); }
 
  private:
+  // An element's name: its index among the names kept once, marked
+  // kSharedName, or while there are kMostNames of them a string of its own.
+  static constexpr std::uint32_t kSharedName = 0x80000000U;
+  static constexpr std::size_t kMostNames = 4096;
+  std::uint32_t nameIndex(std::string_view name) {
+    if (const auto it = nameIndices_.find(name); it != nameIndices_.end()) return it->second;
+    if (names_.size() >= kMostNames) return keep(name);
+    names_.push_back(std::string(name));
+    const auto index = static_cast<std::uint32_t>(names_.size() - 1) | kSharedName;
+    nameIndices_.emplace(std::string_view(names_.back()), index);
+    return index;
+  }
+
   std::uint32_t keep(std::string_view string) {
     if (!releasedStrings_.empty()) {
       const std::uint32_t at = releasedStrings_.back();
@@ -156,7 +181,7 @@ class Document {
 
   void release(NodeId node) {
     const std::uint32_t string = nodes_[node].string;
-    if (string != kNoString) {
+    if (string != kNoString && !(string & kSharedName)) {
       std::string().swap(strings_[string]);
       releasedStrings_.push_back(string);
     }
@@ -166,6 +191,9 @@ class Document {
 
   PagedVector<Node> nodes_;
   PagedVector<std::string> strings_;
+  // Names kept once; a page never moves, so the views stay good.
+  PagedVector<std::string, 8> names_;
+  std::unordered_map<std::string_view, std::uint32_t> nameIndices_;
   std::vector<std::uint32_t> releasedStrings_;
   std::vector<NodeId> retired_;
   std::vector<NodeId> released_;
