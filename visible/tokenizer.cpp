@@ -61,13 +61,12 @@ void Tokenizer::flushCharacters() {
 
 void Tokenizer::emitTag() {
   flushCharacters();
-  finishAttribute();
-  hashDroppedAttributes();
   count(1);
   if (discardingAttribute_) discardingAttribute_ = false;
   if (tagIsEnd_) {
     sink_.endTag(tag_);
   } else {
+    tag_.source = input_.substr(tagStart_, std::min(at_, input_.size()) - tagStart_);
     lastStartTag_ = tag_.name;
     sink_.startTag(tag_);
   }
@@ -241,6 +240,7 @@ void Tokenizer::dataStates() {
         state_ = State::endTagOpen;
       } else if (isAsciiAlpha(c)) {
         startTag(false);
+        tagStart_ = at_ - 2;
         --at_;
         reconsumeIn(State::tagName);
       } else if (c == '?') {

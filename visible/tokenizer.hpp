@@ -30,11 +30,8 @@ struct Tag {
   Name id = Name::other;  // the name as a number, once the tree construction has looked it up
   std::vector<Attribute> attributes;
   bool selfClosing = false;
-  // For a start tag that the sink compares by its attributes
-  // (comparesAttributes): an order-free hash of the name and value of each
-  // attribute the tag has, kept or not (the first of a repeated name, as the
-  // standard keeps it); 0 for others.
-  std::uint64_t attributesHash = 0;
+  // A start tag's text in the input, from its "<" to its ">".
+  std::string_view source;
 
   // The value of the attribute of that (lower-case) name, or nothing.
   const std::string* attribute(std::string_view attributeName) const;
@@ -65,9 +62,6 @@ class TokenSink {
   // others are read and dropped, so that a tag of a million attributes costs
   // nothing to hold. All of them by default.
   virtual bool keepsAttribute(std::string_view) const { return true; }
-  // Whether a start tag of that name is compared with others by all its
-  // attributes: it then carries their hash, whatever is kept of them.
-  virtual bool comparesAttributes(std::string_view) const { return false; }
   // Whether comments are to carry their text; an empty comment is handed
   // over otherwise, so that a comment that never closes costs nothing.
   virtual bool keepsComments() const { return true; }
@@ -103,6 +97,8 @@ class Tokenizer {
   // Reads the whole input, handing every token to the sink, endOfFile last.
   void run();
 
+  std::string_view input() const { return input_; }
+
  private:
   enum class State : std::uint8_t;
   static constexpr int kEof = -1;
@@ -135,8 +131,6 @@ class Tokenizer {
   void startTag(bool end);
   void startAttribute();
   void endAttributeName();
-  // Adds the attribute just read to the tag's hash, for a tag that has one.
-  void finishAttribute();
   bool repeatsAttribute();
   std::string& attributeName();
   // The value being read; for an attribute the sink does not keep, an empty
@@ -179,18 +173,7 @@ class Tokenizer {
   Tag tag_;
   bool tagIsEnd_ = false;
   bool discardingAttribute_ = false;
-  bool attributeOpen_ = false;    // an attribute not yet finished
-  bool repeatedAttribute_ = false;  // the dropped one repeats a kept name
-  bool hashingAttributes_ = false;  // the tag carries attributesHash
-  // The dropped attributes of a tag that carries attributesHash, as the
-  // hashes of their names and of themselves; a repeated name counts once,
-  // which sorting them by name finds when the tag ends.
-  struct HashedAttribute {
-    std::uint64_t name;
-    std::uint64_t attribute;
-  };
-  std::vector<HashedAttribute> hashedAttributes_;
-  void hashDroppedAttributes();
+  std::size_t tagStart_ = 0;  // where the tag's "<" is
   // The names of a tag's attributes once it has many, so that finding a
   // duplicate costs one look-up however many there are.
   std::unordered_set<std::string> attributeNames_;

@@ -12,70 +12,14 @@ void Tokenizer::startTag(bool end) {
   tag_.name.clear();
   tag_.attributes.clear();
   tag_.selfClosing = false;
-  tag_.attributesHash = 0;
   tagIsEnd_ = end;
   discardingAttribute_ = false;
-  attributeOpen_ = false;
-  hashingAttributes_ = false;
   attributeNames_.clear();
-  hashedAttributes_.clear();
 }
 
 void Tokenizer::startAttribute() {
-  if (attributeOpen_) {
-    finishAttribute();
-  } else {
-    // The tag's first attribute: its name is known.
-    hashingAttributes_ = !tagIsEnd_ && sink_.comparesAttributes(tag_.name);
-  }
   discardingAttribute_ = false;
-  repeatedAttribute_ = false;
-  attributeOpen_ = true;
   tag_.attributes.emplace_back();
-}
-
-namespace {
-
-std::uint64_t fnv(std::string_view bytes, std::uint64_t hash = 14695981039346656037ULL) {
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
-
-// An attribute's hash: its name, a NUL (which no name holds), its value,
-// mixed so that a sum of them tells sets apart.
-std::uint64_t attributeHash(const Attribute& attribute) {
-  std::uint64_t hash = fnv(attribute.value, fnv(std::string_view("\0", 1), fnv(attribute.name)));
-  hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBULL;
-  return hash ^ (hash >> 31);
-}
-
-}  // namespace
-
-void Tokenizer::finishAttribute() {
-  if (!attributeOpen_) return;
-  attributeOpen_ = false;
-  if (!hashingAttributes_) return;
-  if (!discardingAttribute_) {
-    tag_.attributesHash += attributeHash(tag_.attributes.back());
-  } else if (!repeatedAttribute_) {
-    hashedAttributes_.push_back({fnv(discarded_.name), attributeHash(discarded_)});
-  }
-}
-
-void Tokenizer::hashDroppedAttributes() {
-  if (hashedAttributes_.empty()) return;
-  std::stable_sort(hashedAttributes_.begin(), hashedAttributes_.end(),
-                   [](const HashedAttribute& a, const HashedAttribute& b) { return a.name < b.name; });
-  count(hashedAttributes_.size());
-  for (std::size_t i = 0; i < hashedAttributes_.size(); ++i) {
-    if (i == 0 || hashedAttributes_[i].name != hashedAttributes_[i - 1].name) {
-      tag_.attributesHash += hashedAttributes_[i].attribute;
-    }
-  }
 }
 
 std::string& Tokenizer::attributeName() {
@@ -84,16 +28,12 @@ std::string& Tokenizer::attributeName() {
 
 std::string& Tokenizer::attributeValue() {
   if (!discardingAttribute_) return tag_.attributes.back().value;
-  if (!hashingAttributes_) discarded_.value.clear();
+  discarded_.value.clear();
   return discarded_.value;
 }
 
 void Tokenizer::appendToValue(std::string_view text) {
-  if (!discardingAttribute_) {
-    tag_.attributes.back().value.append(text);
-  } else if (hashingAttributes_) {
-    discarded_.value.append(text);
-  }
+  if (!discardingAttribute_) tag_.attributes.back().value.append(text);
 }
 
 // Leaving the attribute name state: a name the tag has already makes the
@@ -101,12 +41,10 @@ void Tokenizer::appendToValue(std::string_view text) {
 // it repeats another changes nothing that is kept).
 void Tokenizer::endAttributeName() {
   if (discardingAttribute_) return;
-  const bool kept = sink_.keepsAttribute(tag_.attributes.back().name);
-  if (!kept || repeatsAttribute()) {
+  if (!sink_.keepsAttribute(tag_.attributes.back().name) || repeatsAttribute()) {
     discarded_ = std::move(tag_.attributes.back());
     tag_.attributes.pop_back();
     discardingAttribute_ = true;
-    repeatedAttribute_ = kept;
   }
 }
 
@@ -243,7 +181,7 @@ void Tokenizer::tagStates() {
     case State::attributeValueDoubleQuoted:
     case State::attributeValueSingleQuoted: {
       const char quote = state_ == State::attributeValueDoubleQuoted ? '"' : '\'';
-      if (discardingAttribute_ && !hashingAttributes_) {
+      if (discardingAttribute_) {
         // Nothing of a dropped value is kept: its references and NULs need
         // no reading, and the closing quote is found at memchr's pace.
         at_ = std::min(input_.find(quote, at_), input_.size());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "visible/attributes_hash.hpp"
 #include "visible/default_style.hpp"
 #include "visible/element_kinds.hpp"
 #include "visible/whitespace.hpp"
@@ -75,8 +76,6 @@ void TreeBuilder::endOfFile() {
 bool TreeBuilder::keepsAttribute(std::string_view name) const {
   return isOneOf(name, {"hidden", "open", "controls", "type", "style", "encoding", "color", "face", "size"});
 }
-
-bool TreeBuilder::comparesAttributes(std::string_view name) const { return isFormatting(nameOf(name)); }
 
 bool TreeBuilder::inForeignContent() const {
   const NodeId node = adjustedCurrent();
@@ -293,12 +292,21 @@ std::size_t TreeBuilder::lastFormattingEntry(Name name) const {
   return formatting_.size();
 }
 
+std::uint32_t TreeBuilder::attributesOf(FormattingEntry& entry) {
+  if (entry.attributes == 0) {
+    entry.attributes = attributesHash(tokenizer_->input().substr(entry.tagAt, entry.tagSize), steps_);
+  }
+  return entry.attributes;
+}
+
 // The Noah's Ark clause: at most three entries of the same name and
-// attributes after the last marker (the same hash of all their attributes).
-// Past kMostFormattingEntries entries, the earliest goes.
+// attributes after the last marker. Attributes are compared only where
+// three entries of the name stand there. Past kMostFormattingEntries
+// entries, the earliest goes.
 void TreeBuilder::pushFormatting(NodeId node, const Tag& tag) {
-  std::size_t same = 0;
-  std::size_t earliest = formatting_.size();
+  FormattingEntry added{node, static_cast<std::uint32_t>(tag.source.data() - tokenizer_->input().data()),
+                        static_cast<std::uint32_t>(tag.source.size())};
+  std::size_t named = 0;
   std::size_t entries = 0;
   std::size_t first = formatting_.size();
   for (std::size_t i = formatting_.size(); i-- > 0;) {
@@ -307,9 +315,17 @@ void TreeBuilder::pushFormatting(NodeId node, const Tag& tag) {
     if (entry.node == kNoNode) break;
     ++entries;
     first = i;
-    if (doc_[entry.node].id == tag.id && entry.attributes == tag.attributesHash) {
-      ++same;
-      earliest = i;
+    if (doc_[entry.node].id == tag.id) ++named;
+  }
+  std::size_t same = 0;
+  std::size_t earliest = formatting_.size();
+  if (named >= 3) {
+    for (std::size_t i = formatting_.size(); i-- > first;) {
+      FormattingEntry& entry = formatting_[i];
+      if (doc_[entry.node].id == tag.id && attributesOf(entry) == attributesOf(added)) {
+        ++same;
+        earliest = i;
+      }
     }
   }
   if (same >= 3) {
@@ -317,7 +333,7 @@ void TreeBuilder::pushFormatting(NodeId node, const Tag& tag) {
   } else if (entries >= kMostFormattingEntries) {
     formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(first));
   }
-  formatting_.push_back({node, tag.attributesHash});
+  formatting_.push_back(added);
 }
 
 void TreeBuilder::reconstructFormatting() {

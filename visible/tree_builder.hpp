@@ -38,9 +38,6 @@ class TreeBuilder final : public TokenSink {
   // Only the attributes that decide what is shown, and what breaks out of
   // foreign content.
   bool keepsAttribute(std::string_view name) const override;
-  // Formatting elements, which the list of active formatting elements
-  // compares by all their attributes.
-  bool comparesAttributes(std::string_view name) const override;
   // The tree keeps no comments.
   bool keepsComments() const override { return false; }
 
@@ -187,10 +184,15 @@ class TreeBuilder final : public TokenSink {
   // copy all of them.
   static constexpr std::size_t kMostFormattingEntries = 16;
   struct FormattingEntry {
-    NodeId node;                   // kNoNode for a marker
-    std::uint64_t attributes = 0;  // the hash of its tag's attributes (Tag::attributesHash)
+    NodeId node;                // kNoNode for a marker
+    std::uint32_t tagAt = 0;    // its start tag's text in the input
+    std::uint32_t tagSize = 0;
+    std::uint32_t attributes = 0;  // the hash of that tag's attributes; 0 until worked out
   };
   std::vector<FormattingEntry> formatting_;
+  // The entry's attributes hash, worked out the first time it is asked for:
+  // only where three entries of one name stand after the last marker.
+  std::uint32_t attributesOf(FormattingEntry& entry);
   NodeId head_ = kNoNode;
   NodeId form_ = kNoNode;
   bool framesetOk_ = true;

@@ -369,7 +369,7 @@ bool TreeBuilder::adoptionAgency(Name name) {
     const std::size_t entry = lastFormattingEntry(name);
     if (entry == formatting_.size()) return false;
     const NodeId formattingElement = formatting_[entry].node;
-    const std::uint64_t attributes = formatting_[entry].attributes;
+    FormattingEntry copied = formatting_[entry];
     const Slot stackAt = open_.slotOf(formattingElement);
     if (stackAt == kNoSlot) {
       formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(entry));
@@ -417,6 +417,7 @@ bool TreeBuilder::adoptionAgency(Name name) {
     const Place place = appropriatePlace(commonAncestor);
     doc_.insert(lastNode, place.parent, place.before);
     const NodeId element = doc_.createCopy(formattingElement);
+    copied.node = element;
     while (doc_[furthestBlock].firstChild != kNoNode) {
       const NodeId child = doc_[furthestBlock].firstChild;
       doc_.detach(child);
@@ -428,7 +429,7 @@ bool TreeBuilder::adoptionAgency(Name name) {
     formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(oldAt));
     if (oldAt < bookmark) --bookmark;
     formatting_.insert(formatting_.begin() + static_cast<std::ptrdiff_t>(std::min(bookmark, formatting_.size())),
-                       {element, attributes});
+                       copied);
     // The stack from the formatting element to the furthest block becomes
     // the kept copies, the furthest block and the new element.
     std::vector<NodeId> stack(kept.rbegin(), kept.rend());
