@@ -4,6 +4,13 @@
 // tables, the head and body rules, select, template and foreign content
 // (SVG, MathML) follow the standard's insertion modes, named as it names
 // them.
+//
+// No token looks through the whole stack of open elements or the whole list
+// of active formatting elements: the stack answers its questions in
+// log2(depth) steps (open_elements.hpp), the list holds at most
+// kMostFormattingEntries entries after its last marker, pops and the
+// adoption agency's removals are paid for by the pushes before them, and
+// the pending table text is read once. The steps are counted (steps.hpp).
 #pragma once
 
 #include <string>
