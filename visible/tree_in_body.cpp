@@ -64,7 +64,8 @@ void TreeBuilder::inBody(Token& token) {
           form_ = kNoNode;
           if (node == kNoNode || !onStack(node)) return;
           // In scope: no boundary between the top and the node.
-          if (open_.topmost(kScopeBoundary) != kNoSlot && open_.topmost(kScopeBoundary) > open_.slotOf(node)) return;
+          const Slot boundary = open_.topmost(kScopeBoundary);
+          if (boundary != kNoSlot && boundary > open_.slotOf(node)) return;
           generateImpliedEndTags();
           open_.remove(node);
           return;
