@@ -20,6 +20,10 @@ namespace visible {
 using NodeId = std::uint32_t;
 inline constexpr NodeId kNoNode = static_cast<NodeId>(-1);
 
+// A place on the stack of open elements, numbered from the bottom.
+using Slot = std::uint32_t;
+inline constexpr Slot kNoSlot = static_cast<Slot>(-1);
+
 enum class Namespace : std::uint8_t { html, svg, mathml };
 
 enum class NodeKind : std::uint8_t { document, element, text, comment };
@@ -40,9 +44,8 @@ inline constexpr std::uint32_t kNoString = static_cast<std::uint32_t>(-1);
 
 // 32 bytes: a page of a million unclosed elements holds a million nodes.
 struct Node {
-  NodeKind kind = NodeKind::element;
-  Namespace ns = Namespace::html;
-  Name id = Name::other;  // an element's name as a number
+  NodeKind kind : 2 = NodeKind::element;
+  Namespace ns : 2 = Namespace::html;
   // HTML integration point among MathML's annotation-xml elements.
   bool htmlAnnotation : 1 = false;
   // The rendered text has begun to write the element's text: moving it or
@@ -51,6 +54,7 @@ struct Node {
   // Still named by the tree construction (the list of active formatting
   // elements, the form element pointer): retired but not yet released.
   bool held : 1 = false;
+  Name id = Name::other;  // an element's name as a number
   Shown shown;
   NodeId parent = kNoNode;
   NodeId firstChild = kNoNode;
@@ -58,6 +62,9 @@ struct Node {
   NodeId previousSibling = kNoNode;
   NodeId nextSibling = kNoNode;
   std::uint32_t string = kNoString;  // its string's index, where it has one
+  // Its slot on the stack of open elements, which keeps it (kept here so
+  // that "is it on the stack, and where" costs no table beside the nodes).
+  Slot slot = kNoSlot;
 };
 static_assert(sizeof(Node) == 32);
 

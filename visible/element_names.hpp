@@ -147,7 +147,7 @@ namespace visible {
   X(wbr, "wbr") \
   X(xmp, "xmp")
 
-enum class Name : std::uint16_t {
+enum class Name : std::uint8_t {
 #define UNMARKIFY_ENUMERATOR(identifier, text) identifier,
   UNMARKIFY_ELEMENT_NAMES(UNMARKIFY_ENUMERATOR)
 #undef UNMARKIFY_ENUMERATOR
@@ -155,6 +155,7 @@ enum class Name : std::uint16_t {
 };
 
 inline constexpr std::size_t kNameCount = static_cast<std::size_t>(Name::other);
+static_assert(kNameCount < 256, "a node keeps its name in a byte");
 
 // The name's number; Name::other for a name not listed. Names are compared
 // as they stand (the tokenizer lower-cases HTML's).

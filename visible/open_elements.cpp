@@ -90,8 +90,7 @@ void OpenElements::fill(Slot slot, NodeId node, Slot under, Slot over, Slot* hea
   } else {
     *(head != nullptr ? head : &headOf(node)) = slot;
   }
-  while (slotOf_.size() <= node) slotOf_.push_back(kNoSlot);
-  slotOf_[node] = slot;
+  doc_[node].slot = slot;
   const Node& n = doc_[node];
   if (n.ns == Namespace::html) ++counts_[static_cast<std::size_t>(n.id)];
   setMask(slot, maskOf(node));
@@ -117,7 +116,7 @@ void OpenElements::vacate(Slot slot) {
       namedHeads_.erase(chainName(n, doc_.string(node)));
     }
   }
-  slotOf_[node] = kNoSlot;
+  doc_[node].slot = kNoSlot;
   const Node& n = doc_[node];
   if (n.ns == Namespace::html) --counts_[static_cast<std::size_t>(n.id)];
   entry = Entry{};
@@ -195,19 +194,45 @@ void OpenElements::rewrite(Slot from, Slot to, std::span<const NodeId> elements)
   dropEmptyTop();
 }
 
+namespace {
+
+// A word of eight masks: entry j is bits 8j to 8j + 7.
+constexpr std::uint64_t kEveryEntry = 0x0101010101010101ULL;
+
+// The union of a word's eight masks.
+std::uint8_t unionOf(std::uint64_t word) {
+  word |= word >> 32;
+  word |= word >> 16;
+  word |= word >> 8;
+  return static_cast<std::uint8_t>(word);
+}
+
+// The entries of the word, from entry j up (upward) or up to it, that have
+// the kind: a bit of each such entry set, the rest 0.
+std::uint64_t hits(std::uint64_t word, std::uint8_t kind, std::size_t j, bool upward) {
+  const unsigned shift = 8 * static_cast<unsigned>(j & 7);
+  const std::uint64_t range = upward ? ~std::uint64_t{0} << shift : (shift == 56 ? ~std::uint64_t{0} : (std::uint64_t{1} << (shift + 8)) - 1);
+  return word & range & (kEveryEntry * kind);
+}
+
+std::size_t lowestEntry(std::uint64_t hits) { return static_cast<std::size_t>(__builtin_ctzll(hits)) / 8; }
+std::size_t highestEntry(std::uint64_t hits) { return static_cast<std::size_t>(63 - __builtin_clzll(hits)) / 8; }
+
+}  // namespace
+
+// Up the levels until a word holds an entry of the kind above the start,
+// then down through the lowest entries that have it.
 Slot OpenElements::firstAbove(StackKind kind, Slot slot) const {
   steps_.add();
-  std::size_t s = static_cast<std::size_t>(slot) + 1;
-  if (s >= slots_.size()) return kNoSlot;
-  std::size_t i = capacity_ + s;
-  if (masks_[i] & kind) return static_cast<Slot>(s);
-  while (i > 1) {
-    if ((i & 1) == 0 && (masks_[i + 1] & kind)) {
-      ++i;
-      while (i < capacity_) i = (masks_[2 * i] & kind) ? 2 * i : 2 * i + 1;
-      return static_cast<Slot>(i - capacity_);
-    }
-    i >>= 1;
+  std::size_t j = static_cast<std::size_t>(slot) + 1;
+  if (j >= slots_.size()) return kNoSlot;
+  for (std::size_t level = 0; level < masks_.size(); ++level, j = (j >> 3) + 1) {
+    if ((j >> 3) >= masks_[level].size()) return kNoSlot;
+    std::uint64_t found = hits(masks_[level][j >> 3], kind, j, true);
+    if (found == 0) continue;
+    j = (j & ~std::size_t{7}) + lowestEntry(found);
+    while (level-- > 0) j = j * 8 + lowestEntry(hits(masks_[level][j], kind, 0, true));
+    return static_cast<Slot>(j);
   }
   return kNoSlot;
 }
@@ -215,38 +240,42 @@ Slot OpenElements::firstAbove(StackKind kind, Slot slot) const {
 Slot OpenElements::lastWith(std::uint8_t kind, Slot limit) const {
   steps_.add();
   if (limit == 0 || slots_.empty()) return kNoSlot;
-  std::size_t i = capacity_ + limit - 1;
-  if (masks_[i] & kind) return limit - 1;
-  while (i > 1) {
-    if ((i & 1) != 0 && (masks_[i - 1] & kind)) {
-      --i;
-      while (i < capacity_) i = (masks_[2 * i + 1] & kind) ? 2 * i + 1 : 2 * i;
-      return static_cast<Slot>(i - capacity_);
+  std::size_t j = static_cast<std::size_t>(limit) - 1;
+  for (std::size_t level = 0; level < masks_.size(); ++level) {
+    std::uint64_t found = hits(masks_[level][j >> 3], kind, j, false);
+    if (found != 0) {
+      j = (j & ~std::size_t{7}) + highestEntry(found);
+      while (level-- > 0) j = j * 8 + highestEntry(hits(masks_[level][j], kind, 7, false));
+      return static_cast<Slot>(j);
     }
-    i >>= 1;
+    if ((j >> 3) == 0) return kNoSlot;
+    j = (j >> 3) - 1;
   }
   return kNoSlot;
 }
 
 // Sets a leaf and the unions above it, up to the first that does not
-// change. The tree doubles when the slots outgrow it.
+// change. A slot past the leaves adds a word where a level needs one, and a
+// level on top once the top has two words.
 void OpenElements::setMask(Slot slot, std::uint8_t mask) {
-  if (slot >= capacity_) {
-    const std::size_t capacity = std::max<std::size_t>(64, capacity_ * 2);
-    std::vector<std::uint8_t> masks(2 * capacity, 0);
-    std::copy_n(masks_.begin() + static_cast<std::ptrdiff_t>(capacity_), capacity_,
-                masks.begin() + static_cast<std::ptrdiff_t>(capacity));
-    for (std::size_t i = capacity; i-- > 1;) masks[i] = masks[2 * i] | masks[2 * i + 1];
-    steps_.add(capacity);
-    masks_ = std::move(masks);
-    capacity_ = capacity;
+  if (masks_.empty()) masks_.emplace_back();
+  std::size_t j = slot;
+  if ((j >> 3) >= masks_[0].size()) {
+    for (std::size_t level = 0, i = j; level < masks_.size(); ++level, i >>= 3) {
+      while (masks_[level].size() <= (i >> 3)) masks_[level].push_back(0);
+      if (level + 1 == masks_.size() && masks_[level].size() > 1) {
+        masks_.emplace_back();
+        masks_.back().push_back(unionOf(masks_[level][0]));
+      }
+    }
   }
-  std::size_t i = capacity_ + slot;
-  masks_[i] = mask;
-  for (i >>= 1; i >= 1; i >>= 1) {
-    const auto merged = static_cast<std::uint8_t>(masks_[2 * i] | masks_[2 * i + 1]);
-    if (masks_[i] == merged) break;
-    masks_[i] = merged;
+  for (std::size_t level = 0; level < masks_.size(); ++level, j >>= 3) {
+    std::uint64_t& word = masks_[level][j >> 3];
+    const unsigned shift = 8 * static_cast<unsigned>(j & 7);
+    const std::uint64_t changed = (word & ~(std::uint64_t{0xFF} << shift)) | (std::uint64_t{mask} << shift);
+    if (changed == word) return;
+    word = changed;
+    mask = unionOf(word);
   }
 }
 

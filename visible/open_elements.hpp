@@ -7,12 +7,13 @@
 //   positions, and nothing above an edit is moved.
 // - A tree of bit masks over the slots (a bit per kind of StackKind) finds
 //   the topmost element of a kind, or the lowest one above a slot, in
-//   log2(depth) steps: the scope boundaries, the special elements, the HTML
+//   log8(depth) steps: the scope boundaries, the special elements, the HTML
 //   elements, the element under a slot.
 // - The elements of each name are chained, topmost first: the topmost
 //   element of a name is one look-up (a listed HTML name by its number,
 //   any other name, and the names of SVG and MathML elements, by its text).
-// - Each node knows its slot: "is it on the stack, and where" is one look-up.
+// - Each node knows its slot (Node::slot): "is it on the stack, and where"
+//   is one look-up.
 // Popping, pushing and emptying a slot cost a few steps, and the empty
 // slots at the top are dropped as they come.
 #pragma once
@@ -31,9 +32,6 @@
 
 namespace visible {
 
-using Slot = std::uint32_t;
-inline constexpr Slot kNoSlot = static_cast<Slot>(-1);
-
 // The kinds of element the stack finds by position, as mask bits.
 enum StackKind : std::uint8_t {
   kAnyElement = 1,                // any element: a slot that is not empty
@@ -45,7 +43,8 @@ enum StackKind : std::uint8_t {
 
 class OpenElements {
  public:
-  OpenElements(const Document& document, Steps& steps) : doc_(document), steps_(steps) {}
+  // The document's nodes keep their slots.
+  OpenElements(Document& document, Steps& steps) : doc_(document), steps_(steps) {}
 
   bool empty() const { return count_ == 0; }
   // How many elements (not slots) it holds.
@@ -58,7 +57,7 @@ class OpenElements {
   // The current node's slot.
   Slot top() const { return static_cast<Slot>(slots_.size() - 1); }
   // The node's slot; kNoSlot when it is not on the stack.
-  Slot slotOf(NodeId node) const { return node < slotOf_.size() ? slotOf_[node] : kNoSlot; }
+  Slot slotOf(NodeId node) const { return doc_[node].slot; }
   bool holds(NodeId node) const { return slotOf(node) != kNoSlot; }
   // How many HTML elements of that listed name it holds.
   int countOf(Name name) const { return counts_[static_cast<std::size_t>(name)]; }
@@ -106,11 +105,10 @@ class OpenElements {
   std::uint8_t maskOf(NodeId node) const;
   Slot lastWith(std::uint8_t kind, Slot limit) const;
 
-  const Document& doc_;
+  Document& doc_;
   Steps& steps_;
   PagedVector<Entry> slots_;
   std::size_t count_ = 0;
-  PagedVector<Slot> slotOf_;
   std::array<int, kNameCount + 1> counts_{};
   std::array<Slot, kNameCount> listedHeads_ = [] {
     std::array<Slot, kNameCount> heads{};
@@ -120,10 +118,12 @@ class OpenElements {
   // Other HTML names ("h" and the name) and SVG and MathML names ("f" and
   // the name) with elements on the stack.
   std::unordered_map<std::string, Slot> namedHeads_;
-  // The mask tree: a leaf per slot from index capacity_, each inner node the
-  // union of its two children.
-  std::vector<std::uint8_t> masks_;
-  std::size_t capacity_ = 0;
+  // The mask tree, eight entries to a node: level 0 holds a mask per slot,
+  // eight to a 64-bit word, and each entry of a level above is the union of
+  // one word of the level below; the top level is a single word. Levels
+  // grow in pages, never copied, and keep the size of the deepest stack seen
+  // (a little over a byte a slot).
+  std::vector<PagedVector<std::uint64_t>> masks_;
 };
 
 }  // namespace visible
