@@ -214,6 +214,36 @@ bool childShown(const Document& doc, NodeId parentId, NodeId summary, NodeId chi
 
 }  // namespace
 
+void RenderedText::Frames::push_back(const Frame& frame) {
+  if (hasTop_) {
+    if (top_.summary != kNoNode) summaries_.emplace_back(nodes_.size(), top_.summary);
+    nodes_.push_back(top_.node);
+    bits_.push_back(static_cast<std::uint16_t>(static_cast<unsigned>(top_.display) | (top_.visible ? 16U : 0U) |
+                                               (top_.preserve ? 32U : 0U) | (top_.shownContent ? 64U : 0U) |
+                                               (top_.svgText ? 128U : 0U) | (top_.paragraph ? 256U : 0U)));
+  }
+  top_ = frame;
+  hasTop_ = true;
+}
+
+void RenderedText::Frames::pop_back() {
+  if (nodes_.empty()) {
+    hasTop_ = false;
+    return;
+  }
+  const std::size_t depth = nodes_.size() - 1;
+  const unsigned bits = bits_[depth];
+  NodeId summary = kNoNode;
+  if (!summaries_.empty() && summaries_.back().first == depth) {
+    summary = summaries_.back().second;
+    summaries_.pop_back();
+  }
+  top_ = Frame{nodes_[depth],    static_cast<Display>(bits & 15), (bits & 16) != 0, (bits & 32) != 0,
+               (bits & 64) != 0, (bits & 128) != 0,               (bits & 256) != 0, summary};
+  nodes_.pop_back();
+  bits_.pop_back();
+}
+
 bool RenderedText::readsText(NodeId parent, std::string_view text) {
   if (state_ != State::rendering || stack_.empty() || stack_.back().node != parent ||
       doc_[parent].firstChild != kNoNode) {
@@ -256,8 +286,7 @@ void RenderedText::start() {
   }
   html.entered = body.entered = true;
   const bool visible = visibility(body, visibility(html, true));
-  stack_.push_back(Frame{body_, static_cast<std::uint8_t>(Display::block), visible, keepsWhiteSpace(body), true,
-                         false, false, kNoNode});
+  stack_.push_back(Frame{body_, Display::block, visible, keepsWhiteSpace(body), true, false, false, kNoNode});
   state_ = State::rendering;
 }
 
@@ -320,7 +349,7 @@ void RenderedText::enter(NodeId element, Display display) {
   if (display == Display::tableCell) items_.lineEdge();
   const bool svgText =
       frame.svgText || (node.ns == Namespace::svg && (node.id == Name::text || node.id == Name::foreignobject));
-  stack_.push_back(Frame{element, static_cast<std::uint8_t>(display), visible, frame.preserve || keepsWhiteSpace(node),
+  stack_.push_back(Frame{element, display, visible, frame.preserve || keepsWhiteSpace(node),
                          !contentHidden(node), svgText, paragraph, shownSummary(doc_, element, steps_)});
 }
 
@@ -329,7 +358,7 @@ void RenderedText::leave() {
   const Frame done = stack_.back();
   stack_.pop_back();
   if (stack_.empty()) return;
-  const auto display = static_cast<Display>(done.display);
+  const Display display = done.display;
   if (display == Display::atomic) items_.leaveAtomic();
   if (done.visible) {
     if (display == Display::tableCell) {
@@ -368,6 +397,9 @@ void RenderedText::consume(NodeId node) {
     for (NodeId c = doc_[next].firstChild; c != kNoNode; c = doc_[c].nextSibling) retiring_.push_back(c);
     doc_.retire(next);
   }
+  // Once the page has ended the tree construction names no node again: what
+  // is retired goes as it comes, not at the end of a page's whole walk.
+  if (open_ == nullptr && doc_.retiredCount() >= kRetiredAtOnce) doc_.releaseRetired();
 }
 
 }  // namespace visible

@@ -3,7 +3,9 @@
 // the default style sheet and the style attributes' display and visibility.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "visible/default_style.hpp"
@@ -42,13 +44,31 @@ class RenderedText final : public TreeReader {
   // What the walk knows of an element it is in.
   struct Frame {
     NodeId node;
-    std::uint8_t display;   // Display
-    bool visible : 1;       // computed visibility
-    bool preserve : 1;      // white-space: pre
-    bool shownContent : 1;  // whether its children are rendered at all
-    bool svgText : 1;       // inside an SVG text element: its text is shown
-    bool paragraph : 1;     // a p element: two line breaks
-    NodeId summary;         // a closed details element's first summary, its one child shown
+    Display display;
+    bool visible;       // computed visibility
+    bool preserve;      // white-space: pre
+    bool shownContent;  // whether its children are rendered at all
+    bool svgText;       // inside an SVG text element: its text is shown
+    bool paragraph;     // a p element: two line breaks
+    NodeId summary;     // a closed details element's first summary, its one child shown
+  };
+  // The walk's stack, six bytes a frame under the top one: a page of a
+  // million nested elements is walked with a million frames. The summaries
+  // are kept apart, for the few frames of closed details elements that have
+  // one.
+  class Frames {
+   public:
+    bool empty() const { return !hasTop_; }
+    const Frame& back() const { return top_; }
+    void push_back(const Frame& frame);
+    void pop_back();
+
+   private:
+    Frame top_{};
+    bool hasTop_ = false;
+    PagedVector<NodeId> nodes_;
+    PagedVector<std::uint16_t> bits_;
+    std::vector<std::pair<std::size_t, NodeId>> summaries_;  // a frame's depth below the top, and its summary
   };
   // The list of items the collection steps make, kept as text as it comes.
   class Items {
@@ -83,13 +103,17 @@ class RenderedText final : public TreeReader {
   // Takes the node out of the tree and retires it with its descendants.
   void consume(NodeId node);
 
+  static constexpr std::size_t kRetiredAtOnce = 4096;
+
   Document& doc_;
   Steps& steps_;
+  // The stack of open elements while the page is read; null once it has
+  // ended.
   const OpenElements* open_ = nullptr;
   State state_ = State::waiting;
   NodeId body_ = kNoNode;
   NodeId blocked_ = kNoNode;  // an open element the walk waits at
-  PagedVector<Frame> stack_;
+  Frames stack_;
   std::vector<NodeId> retiring_;
   Items items_;
 };
