@@ -357,12 +357,23 @@ void TreeBuilder::reconstructFormatting() {
   }
 }
 
+void TreeBuilder::insertMarker() {
+  if (!formatting_.empty() && formatting_.back().node == kNoNode) {
+    ++formatting_.back().markers;
+  } else {
+    formatting_.push_back(FormattingEntry{kNoNode, 1});
+  }
+}
+
 void TreeBuilder::clearFormattingToMarker() {
   while (!formatting_.empty()) {
-    const NodeId entry = formatting_.back().node;
-    formatting_.pop_back();
+    FormattingEntry& entry = formatting_.back();
     steps_.add();
-    if (entry == kNoNode) return;
+    if (entry.node == kNoNode) {
+      if (--entry.markers == 0) formatting_.pop_back();
+      return;
+    }
+    formatting_.pop_back();
   }
 }
 

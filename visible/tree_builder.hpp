@@ -151,6 +151,7 @@ class TreeBuilder final : public TokenSink {
   void resetInsertionMode();
   void pushFormatting(NodeId node, const Tag& tag);
   void reconstructFormatting();
+  void insertMarker();
   void clearFormattingToMarker();
   std::size_t formattingIndex(NodeId node) const;
   // The last entry after the last marker that is an HTML element of that
@@ -190,9 +191,14 @@ class TreeBuilder final : public TokenSink {
   // different formatting tags left open would have every character token
   // copy all of them.
   static constexpr std::size_t kMostFormattingEntries = 16;
+  // Markers in a row are one entry that counts them, so that a page of a
+  // million nested cells holds one entry for them, not a million.
   struct FormattingEntry {
-    NodeId node;                // kNoNode for a marker
-    std::uint32_t tagAt = 0;    // its start tag's text in the input
+    NodeId node;  // kNoNode for markers
+    union {
+      std::uint32_t tagAt = 0;  // an element's start tag's text in the input
+      std::uint32_t markers;    // how many markers the entry stands for
+    };
     std::uint32_t tagSize = 0;
     std::uint32_t attributes = 0;  // the hash of that tag's attributes; 0 until worked out
   };

@@ -241,7 +241,7 @@ void TreeBuilder::inBody(Token& token) {
   if (isOneOf(name, {Name::applet, Name::marquee, Name::object})) {
     reconstructFormatting();
     insertElement(tag);
-    formatting_.push_back({kNoNode});
+    insertMarker();
     framesetOk_ = false;
     return;
   }

@@ -44,7 +44,7 @@ void TreeBuilder::inTable(Token& token) {
       const Name name = tag.id;
       if (name == Name::caption) {
         clearStackBackTo(kTableContext);
-        formatting_.push_back({kNoNode});
+        insertMarker();
         insertElement(tag);
         mode_ = Mode::inCaption;
         return;
@@ -241,7 +241,7 @@ void TreeBuilder::inRow(Token& token) {
     clearStackBackTo(kRowContext);
     insertElement(*token.tag);
     mode_ = Mode::inCell;
-    formatting_.push_back({kNoNode});
+    insertMarker();
     return;
   }
   if (end && name == Name::tr) {

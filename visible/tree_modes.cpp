@@ -93,7 +93,7 @@ void TreeBuilder::inHead(Token& token) {
       if (name == Name::script) return genericText(tag, ContentState::scriptData);
       if (name == Name::template_) {
         insertElement(tag);
-        formatting_.push_back({kNoNode});
+        insertMarker();
         framesetOk_ = false;
         mode_ = Mode::inTemplate;
         templateModes_.push_back(Mode::inTemplate);
