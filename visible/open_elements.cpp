@@ -220,55 +220,56 @@ std::size_t highestEntry(std::uint64_t hits) { return static_cast<std::size_t>(6
 
 }  // namespace
 
-// Up the levels until a word holds an entry of the kind above the start,
-// then down through the lowest entries that have it.
+// Up the levels until a word holds an entry of the kind above the start
+// (at the top, any later word), then down through the lowest entries that
+// have it.
 Slot OpenElements::firstAbove(StackKind kind, Slot slot) const {
   steps_.add();
   std::size_t j = static_cast<std::size_t>(slot) + 1;
   if (j >= slots_.size()) return kNoSlot;
-  for (std::size_t level = 0; level < masks_.size(); ++level, j = (j >> 3) + 1) {
-    if ((j >> 3) >= masks_[level].size()) return kNoSlot;
-    std::uint64_t found = hits(masks_[level][j >> 3], kind, j, true);
+  for (std::size_t level = 0;; ++level, j = (j >> 3) + 1) {
+    const PagedVector<std::uint64_t>& words = masks_[level];
+    std::size_t w = j >> 3;
+    if (w >= words.size()) return kNoSlot;
+    std::uint64_t found = hits(words[w], kind, j, true);
+    if (found == 0 && level + 1 == masks_.size()) {
+      while (found == 0 && ++w < words.size()) found = hits(words[w], kind, 0, true);
+      if (found == 0) return kNoSlot;
+    }
     if (found == 0) continue;
-    j = (j & ~std::size_t{7}) + lowestEntry(found);
+    j = w * 8 + lowestEntry(found);
     while (level-- > 0) j = j * 8 + lowestEntry(hits(masks_[level][j], kind, 0, true));
     return static_cast<Slot>(j);
   }
-  return kNoSlot;
 }
 
 Slot OpenElements::lastWith(std::uint8_t kind, Slot limit) const {
   steps_.add();
   if (limit == 0 || slots_.empty()) return kNoSlot;
   std::size_t j = static_cast<std::size_t>(limit) - 1;
-  for (std::size_t level = 0; level < masks_.size(); ++level) {
-    std::uint64_t found = hits(masks_[level][j >> 3], kind, j, false);
+  for (std::size_t level = 0;; ++level) {
+    const PagedVector<std::uint64_t>& words = masks_[level];
+    std::size_t w = j >> 3;
+    std::uint64_t found = hits(words[w], kind, j, false);
+    if (found == 0 && level + 1 == masks_.size()) {
+      while (found == 0 && w-- > 0) found = hits(words[w], kind, 7, false);
+      if (found == 0) return kNoSlot;
+    }
     if (found != 0) {
-      j = (j & ~std::size_t{7}) + highestEntry(found);
+      j = w * 8 + highestEntry(found);
       while (level-- > 0) j = j * 8 + highestEntry(hits(masks_[level][j], kind, 7, false));
       return static_cast<Slot>(j);
     }
-    if ((j >> 3) == 0) return kNoSlot;
-    j = (j >> 3) - 1;
+    if (w == 0) return kNoSlot;
+    j = w - 1;
   }
-  return kNoSlot;
 }
 
 // Sets a leaf and the unions above it, up to the first that does not
-// change. A slot past the leaves adds a word where a level needs one, and a
-// level on top once the top has two words.
+// change.
 void OpenElements::setMask(Slot slot, std::uint8_t mask) {
-  if (masks_.empty()) masks_.emplace_back();
+  if (masks_.empty() || (slot >> 3) >= masks_[0].size()) addWords(slot);
   std::size_t j = slot;
-  if ((j >> 3) >= masks_[0].size()) {
-    for (std::size_t level = 0, i = j; level < masks_.size(); ++level, i >>= 3) {
-      while (masks_[level].size() <= (i >> 3)) masks_[level].push_back(0);
-      if (level + 1 == masks_.size() && masks_[level].size() > 1) {
-        masks_.emplace_back();
-        masks_.back().push_back(unionOf(masks_[level][0]));
-      }
-    }
-  }
   for (std::size_t level = 0; level < masks_.size(); ++level, j >>= 3) {
     std::uint64_t& word = masks_[level][j >> 3];
     const unsigned shift = 8 * static_cast<unsigned>(j & 7);
@@ -276,6 +277,26 @@ void OpenElements::setMask(Slot slot, std::uint8_t mask) {
     if (changed == word) return;
     word = changed;
     mask = unionOf(word);
+  }
+}
+
+// The leaves reach the slot. A shallow stack keeps its leaves alone, its
+// few words searched in a row; past kShallowWords the levels above are
+// made, each from the one below, and from then on a level's new words,
+// which hold nothing yet, add empty entries above them.
+void OpenElements::addWords(Slot slot) {
+  if (masks_.empty()) masks_.emplace_back();
+  while (masks_[0].size() <= (slot >> 3)) masks_[0].push_back(0);
+  if (masks_.size() == 1 && masks_[0].size() <= kShallowWords) return;
+  for (std::size_t level = 0; masks_[level].size() > 1; ++level) {
+    const bool made = level + 1 == masks_.size();
+    if (made) masks_.emplace_back();
+    const PagedVector<std::uint64_t>& below = masks_[level];
+    PagedVector<std::uint64_t>& above = masks_[level + 1];
+    while (above.size() < (below.size() + 7) / 8) above.push_back(0);
+    if (!made) continue;
+    for (std::size_t w = 0; w < below.size(); ++w) above[w >> 3] |= std::uint64_t{unionOf(below[w])} << (8 * (w & 7));
+    steps_.add(below.size());
   }
 }
 

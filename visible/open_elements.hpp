@@ -102,6 +102,7 @@ class OpenElements {
   void vacate(Slot slot);
   void dropEmptyTop();
   void setMask(Slot slot, std::uint8_t mask);
+  void addWords(Slot slot);
   std::uint8_t maskOf(NodeId node) const;
   Slot lastWith(std::uint8_t kind, Slot limit) const;
 
@@ -120,9 +121,11 @@ class OpenElements {
   std::unordered_map<std::string, Slot> namedHeads_;
   // The mask tree, eight entries to a node: level 0 holds a mask per slot,
   // eight to a 64-bit word, and each entry of a level above is the union of
-  // one word of the level below; the top level is a single word. Levels
-  // grow in pages, never copied, and keep the size of the deepest stack seen
-  // (a little over a byte a slot).
+  // one word of the level below; the top level is a single word, or while
+  // the stack has never been deeper than kShallowWords words, the leaves
+  // alone. Levels grow in pages, never copied, and keep the size of the
+  // deepest stack seen (a little over a byte a slot).
+  static constexpr std::size_t kShallowWords = 8;
   std::vector<PagedVector<std::uint64_t>> masks_;
 };
 

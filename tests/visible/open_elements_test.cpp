@@ -71,17 +71,21 @@ class StackTest {
     return create({Namespace::html, Name::html, ""});
   }
 
-  void step() {
-    const std::size_t what = random_.below(10);
-    if (model_.empty() || what < 4) {
+  // Of ten steps, `pushes` push on average; of the others, half pop, a
+  // sixth remove and a third rewrite.
+  void step(std::size_t pushes) {
+    if (model_.empty() || random_.below(10) < pushes) {
       const NodeId node = model_.empty() ? create({Namespace::html, Name::html, ""})
                                          : create(kKinds[random_.below(std::size(kKinds))]);
       open_.push_back(node);
       model_.push_back(node);
-    } else if (what < 7 && model_.size() > 1) {
+      return;
+    }
+    const std::size_t what = random_.below(6);
+    if (what < 3 && model_.size() > 1) {
       open_.pop_back();
       model_.pop_back();
-    } else if (what < 8 && model_.size() > 1) {
+    } else if (what < 4 && model_.size() > 1) {
       const std::size_t at = 1 + random_.below(model_.size() - 1);
       open_.remove(model_[at]);
       model_.erase(model_.begin() + static_cast<std::ptrdiff_t>(at));
@@ -166,11 +170,14 @@ class StackTest {
   std::vector<NodeId> model_;
 };
 
+// Even seeds keep the stack a few elements deep; odd ones first grow it to
+// hundreds of elements, past what is searched without the levels above the
+// leaves, and then let it shrink again.
 TEST(OpenElements, AnswersAsAPlainStackThroughPushesPopsRemovalsAndRewrites) {
   for (std::uint64_t seed = 1; seed <= 20; ++seed) {
     StackTest test(seed);
     for (int i = 0; i < 3000; ++i) {
-      test.step();
+      test.step(seed % 2 == 1 && i < 2000 ? 7 : 4);
       test.check();
       if (::testing::Test::HasFatalFailure()) {
         FAIL() << "seed " << seed << ", step " << i;
