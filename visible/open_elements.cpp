@@ -77,8 +77,7 @@ const std::array<std::uint8_t, kNameCount + 1> kHtmlKinds = [] {
 
 }  // namespace
 
-std::uint8_t OpenElements::maskOf(NodeId node) const {
-  const Node& n = doc_[node];
+std::uint8_t OpenElements::maskOf(const Node& n) {
   return n.ns == Namespace::html ? kHtmlKinds[static_cast<std::size_t>(n.id)] : kindsOf(n);
 }
 
@@ -90,10 +89,10 @@ void OpenElements::fill(Slot slot, NodeId node, Slot under, Slot over, Slot* hea
   } else {
     *(head != nullptr ? head : &headOf(node)) = slot;
   }
-  doc_[node].slot = slot;
-  const Node& n = doc_[node];
+  Node& n = doc_[node];
+  n.slot = slot;
   if (n.ns == Namespace::html) ++counts_[static_cast<std::size_t>(n.id)];
-  setMask(slot, maskOf(node));
+  setMask(slot, maskOf(n));
   ++count_;
   steps_.add();
 }
@@ -101,11 +100,11 @@ void OpenElements::fill(Slot slot, NodeId node, Slot under, Slot over, Slot* hea
 void OpenElements::vacate(Slot slot) {
   Entry& entry = slots_[slot];
   const NodeId node = entry.node;
+  Node& n = doc_[node];
   if (entry.under != kNoSlot) slots_[entry.under].over = entry.over;
   if (entry.over != kNoSlot) {
     slots_[entry.over].under = entry.under;
   } else {
-    const Node& n = doc_[node];
     if (n.ns == Namespace::html && n.id != Name::other) {
       listedHeads_[static_cast<std::size_t>(n.id)] = entry.under;
     } else if (entry.under != kNoSlot) {
@@ -116,8 +115,7 @@ void OpenElements::vacate(Slot slot) {
       namedHeads_.erase(chainName(n, doc_.string(node)));
     }
   }
-  doc_[node].slot = kNoSlot;
-  const Node& n = doc_[node];
+  n.slot = kNoSlot;
   if (n.ns == Namespace::html) --counts_[static_cast<std::size_t>(n.id)];
   entry = Entry{};
   setMask(slot, 0);
@@ -132,11 +130,19 @@ void OpenElements::dropEmptyTop() {
   }
 }
 
+// The common case of fill, on top of the stack: under the head of its chain.
 void OpenElements::push_back(NodeId node) {
   const auto slot = static_cast<Slot>(slots_.size());
-  slots_.push_back(Entry{});
   Slot& head = headOf(node);
-  fill(slot, node, head, kNoSlot, &head);
+  slots_.push_back(Entry{node, head, kNoSlot});
+  if (head != kNoSlot) slots_[head].over = slot;
+  head = slot;
+  Node& n = doc_[node];
+  n.slot = slot;
+  if (n.ns == Namespace::html) ++counts_[static_cast<std::size_t>(n.id)];
+  setMask(slot, maskOf(n));
+  ++count_;
+  steps_.add();
 }
 
 void OpenElements::pop_back() {

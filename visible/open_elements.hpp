@@ -103,7 +103,7 @@ class OpenElements {
   void dropEmptyTop();
   void setMask(Slot slot, std::uint8_t mask);
   void addWords(Slot slot);
-  std::uint8_t maskOf(NodeId node) const;
+  static std::uint8_t maskOf(const Node& n);
   Slot lastWith(std::uint8_t kind, Slot limit) const;
 
   Document& doc_;
