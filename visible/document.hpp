@@ -88,9 +88,9 @@ class Document {
   // kMostNames of them; an element of any later name keeps its own.
   NodeId create(const Node& node, std::string_view string = {}) {
     NodeId id;
-    if (!released_.empty()) {
-      id = released_.back();
-      released_.pop_back();
+    if (released_ != kNoNode) {
+      id = released_;
+      released_ = nodes_[id].nextSibling;
       nodes_[id] = node;
     } else {
       id = static_cast<NodeId>(nodes_.size());
@@ -193,7 +193,8 @@ class Document {
       releasedStrings_.push_back(string);
     }
     nodes_[node] = Node();
-    released_.push_back(node);
+    nodes_[node].nextSibling = released_;
+    released_ = node;
   }
 
   PagedVector<Node> nodes_;
@@ -203,7 +204,9 @@ class Document {
   std::unordered_map<std::string_view, std::uint32_t> nameIndices_;
   std::vector<std::uint32_t> releasedStrings_;
   std::vector<NodeId> retired_;
-  std::vector<NodeId> released_;
+  // The released nodes, chained through their nextSibling: a page's
+  // million released nodes need no list beside them.
+  NodeId released_ = kNoNode;
 };
 
 }  // namespace visible
