@@ -149,11 +149,19 @@ std::optional<Display> displayNamed(std::string_view value) {
 
 }  // namespace
 
+namespace {
+
+bool isSvgBlock(const Node& element) {
+  return element.ns == Namespace::svg && (element.id == Name::text || element.id == Name::foreignobject);
+}
+
+}  // namespace
+
 Display defaultDisplay(const Node& element) {
   if (element.ns == Namespace::svg) {
-    return element.id == Name::svg ? Display::atomic
-                                   : (element.id == Name::title || element.id == Name::desc ? Display::none
-                                                                                           : Display::inlineText);
+    if (element.id == Name::svg) return Display::atomic;
+    if (element.id == Name::title || element.id == Name::desc) return Display::none;
+    return isSvgBlock(element) ? Display::block : Display::inlineText;
   }
   if (element.ns == Namespace::mathml) {
     // Inside math, every element is laid out as a block of its own; tables
@@ -175,6 +183,9 @@ Display displayOf(const Node& element) {
   Display display = defaultDisplay(element);
   if (element.shown.display != 0) display = static_cast<Display>(element.shown.display - 1);
   if (element.shown.blockified && display != Display::none && display != Display::contents) display = Display::block;
+  // SVG sets its text and foreignObject elements as blocks of their own
+  // whatever display they declare, but none.
+  if (isSvgBlock(element) && display != Display::none) display = Display::block;
   return display;
 }
 
