@@ -37,6 +37,7 @@ for program in unmarkify unmarkify-plain; do
     fail "$program.1.gz"
 done
 [ -f "$scratch/root/usr/share/doc/unmarkify/README.md" ] || fail "no README"
+[ -f "$scratch/root/usr/share/doc/unmarkify/docs/visible-text.md" ] || fail "no docs"
 
 mkdir "$scratch/work"
 printf '<html><head><title>T</title></head><p>Fish &amp; chips</p></html>' > "$scratch/work/page.html"
