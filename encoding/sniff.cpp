@@ -63,11 +63,32 @@ struct Attribute {
 // answer from the <meta> elements, which OutOfBytes carries out of any depth.
 struct OutOfBytes {};
 
+// The tags that leave a page in its head for the head scan: their start and
+// end tags (the start tags of html and head too), as Chromium lists them.
+bool keepsHead(std::string_view name, bool end) {
+  for (const std::string_view listed : {"script", "noscript", "style", "link", "meta", "object", "title", "base"}) {
+    if (name == listed) return true;
+  }
+  return !end && (name == "html" || name == "head");
+}
+
+// Elements whose content is text, not tags, to the head scan.
+bool holdsText(std::string_view name) {
+  for (const std::string_view listed : {"script", "style", "title", "textarea", "xmp", "iframe", "noframes"}) {
+    if (name == listed) return true;
+  }
+  return false;
+}
+
 class Scanner {
  public:
   explicit Scanner(std::string_view bytes) : bytes_(bytes) {}
 
+  // The prescan, over all of bytes.
   std::optional<Encoding> run();
+  // The head scan: on past the prescan's bytes while the page is in its
+  // head.
+  std::optional<Encoding> runHead();
 
  private:
   unsigned char at(std::size_t position) const {
@@ -83,6 +104,10 @@ class Scanner {
   }
   std::optional<Attribute> attribute();
   std::optional<Encoding> meta();
+  // The tag name at the position, letters lowered; the position after it.
+  std::string tagName();
+  // Past the end tag of the element `name` that holds text.
+  void skipText(std::string_view name);
 
   std::string_view bytes_;
   std::size_t position_ = 0;
@@ -178,6 +203,53 @@ std::optional<Encoding> Scanner::run() {
   }
 }
 
+std::string Scanner::tagName() {
+  std::string name;
+  for (; !space(at(position_)) && at(position_) != '/' && at(position_) != '>'; ++position_) {
+    name.push_back(lowerAt(position_));
+  }
+  return name;
+}
+
+void Scanner::skipText(std::string_view name) {
+  for (;; ++position_) {
+    if (at(position_) != '<' || at(position_ + 1) != '/' || !startsCaseless(bytes_, position_ + 2, name)) continue;
+    const unsigned char after = at(position_ + 2 + name.size());
+    if (space(after) || after == '/' || after == '>') return;
+  }
+}
+
+// Chromium reads on past the prescan's bytes for a <meta> while the page
+// is still in its head, by its tags: any other start or end tag ends the
+// head (text does not), and so does </head>. The text of a script, a
+// style or a title is read as text, not tags.
+std::optional<Encoding> Scanner::runHead() {
+  bool inHead = true;
+  for (;; ++position_) {
+    if (!inHead && position_ >= kPrescanLength) return std::nullopt;
+    if (at(position_) != '<') continue;
+    if (startsCaseless(bytes_, position_, "<!--")) {
+      position_ += 2;
+      while (!(at(position_) == '-' && at(position_ + 1) == '-' && at(position_ + 2) == '>')) ++position_;
+      position_ += 2;
+    } else if (letter(at(position_ + 1)) || (at(position_ + 1) == '/' && letter(at(position_ + 2)))) {
+      const bool end = at(position_ + 1) == '/';
+      position_ += end ? 2 : 1;
+      const std::string name = tagName();
+      if (!end && name == "meta") {
+        if (const std::optional<Encoding> found = meta()) return found;
+      } else {
+        while (attribute()) {
+        }
+      }
+      inHead = inHead && keepsHead(name, end);
+      if (!end && holdsText(name)) skipText(name);
+    } else if (at(position_ + 1) == '!' || at(position_ + 1) == '/' || at(position_ + 1) == '?') {
+      advanceTo([](unsigned char c) { return c == '>'; });
+    }
+  }
+}
+
 // "get an XML encoding": the encoding an XML declaration at the start of
 // the page names.
 std::optional<Encoding> xmlEncoding(std::string_view bytes) {
@@ -235,12 +307,21 @@ std::optional<Encoding> prescan(std::string_view page) {
   }
 }
 
+std::optional<Encoding> headScan(std::string_view page) {
+  try {
+    return Scanner(page).runHead();
+  } catch (const OutOfBytes&) {
+    return std::nullopt;
+  }
+}
+
 Sniffed sniff(std::string_view page, std::optional<Encoding> given) {
   if (const std::optional<ByteOrderMark> mark = byteOrderMark(page)) {
     return {mark->encoding, Source::byteOrderMark, mark->length};
   }
   if (given) return {*given, Source::given, 0};
   if (const std::optional<Encoding> declared = prescan(page)) return {*declared, Source::declared, 0};
+  if (const std::optional<Encoding> declared = headScan(page)) return {*declared, Source::declaredInHead, 0};
   if (text::isUtf8(page)) return {Encoding::utf8, Source::wellFormed, 0};
   return {Encoding::windows1252, Source::fallback, 0};
 }

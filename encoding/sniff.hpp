@@ -26,8 +26,17 @@ std::optional<ByteOrderMark> byteOrderMark(std::string_view page);
 // bytes were read as ASCII to find it), x-user-defined as windows-1252.
 std::optional<Encoding> prescan(std::string_view page);
 
+// A <meta> that declares the encoding past the prescan's bytes, as Chromium
+// finds one: read on, the way the prescan reads, while the page is still in
+// its head (no tag yet but those of script, noscript, style, link, meta,
+// object, title and base, and the start tags of html and head), the text of
+// a script, a style or a title read as text; the first 1,024 bytes are read
+// whatever their tags. A declaration after the head is not read, as Chromium
+// does not read it.
+std::optional<Encoding> headScan(std::string_view page);
+
 // Where the encoding came from, in the order they are asked.
-enum class Source { byteOrderMark, given, declared, wellFormed, fallback };
+enum class Source { byteOrderMark, given, declared, declaredInHead, wellFormed, fallback };
 
 struct Sniffed {
   Encoding encoding;
@@ -36,8 +45,9 @@ struct Sniffed {
 };
 
 // The byte order mark; else the encoding given (the user's --encoding);
-// else the prescan's; else UTF-8 when the whole page is UTF-8; else
-// windows-1252, as a browser reads a legacy page that declares nothing.
+// else the prescan's; else the head scan's; else UTF-8 when the whole page
+// is UTF-8; else windows-1252, as a browser reads a legacy page that
+// declares nothing.
 Sniffed sniff(std::string_view page, std::optional<Encoding> given = std::nullopt);
 
 }  // namespace encoding

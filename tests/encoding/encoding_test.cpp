@@ -107,6 +107,7 @@ TEST(EncodingDecoders, SequencesAndErrorsAsTheStandardReadsThem) {
 
 TEST(EncodingSniffing, EachStepInItsOrder) {
   const std::string pad(1020, ' ');
+  const std::string comment = "<!--" + std::string(2048, 'x') + "-->";
   const struct {
     std::string page;
     std::optional<Encoding> given;
@@ -137,7 +138,18 @@ TEST(EncodingSniffing, EachStepInItsOrder) {
       {"<?php <meta charset=gbk> ?>", std::nullopt, Encoding::utf8, Source::wellFormed},
       {"<metal charset=gbk>", std::nullopt, Encoding::utf8, Source::wellFormed},
       {"<meta charset=\"gbk", std::nullopt, Encoding::utf8, Source::wellFormed},
-      {pad + "<meta charset=gbk>", std::nullopt, Encoding::utf8, Source::wellFormed},
+      // Past the first 1,024 bytes, only while the page is in its head.
+      {pad + "<meta charset=gbk>", std::nullopt, Encoding::gbk, Source::declaredInHead},
+      {"<title>t</title>" + comment + "<meta charset=koi8-r><p>caf\xE9", std::nullopt, Encoding::koi8R,
+       Source::declaredInHead},
+      {"<html><head><script>if (a<b) w('<div>')</script><style>p{}</style><link rel=x>" + comment +
+           "<meta http-equiv=content-type content='text/html; charset=euc-kr'>",
+       std::nullopt, Encoding::eucKr, Source::declaredInHead},
+      {"text" + comment + "<noscript><meta charset=utf-16le></noscript>", std::nullopt, Encoding::utf8,
+       Source::declaredInHead},
+      {"<head></head>" + comment + "<meta charset=koi8-r>", std::nullopt, Encoding::utf8, Source::wellFormed},
+      {"<p>x</p>" + comment + "<meta charset=koi8-r>caf\xE9", std::nullopt, Encoding::windows1252, Source::fallback},
+      {"<div>" + comment + "<title><meta charset=koi8-r></title>", std::nullopt, Encoding::utf8, Source::wellFormed},
       {"<?xml version='1.0' encoding='ISO-8859-2'?><p>", std::nullopt, Encoding::iso8859_2, Source::declared},
       {std::string("<\0?\0x\0m\0l\0", 10), std::nullopt, Encoding::utf16le, Source::declared},
       {"caf\xC3\xA9", std::nullopt, Encoding::utf8, Source::wellFormed},

@@ -24,7 +24,8 @@ std::string stripMarkup(std::string html, Encoding encoding = Encoding::automati
 // written in UTF-8 a line per block, LF line ends and a final LF; empty when
 // nothing is shown. The page is read in the encoding a browser picks: the one
 // its byte order mark says; else the one given (`utf8`, `windows1252`); else
-// the one its <meta> declares in its first 1,024 bytes; else UTF-8 when it is
+// the one its <meta> declares in its first 1,024 bytes, or past them while
+// the page is in its head; else UTF-8 when it is
 // UTF-8 throughout; else windows-1252. Any byte sequence of less than 2 GiB
 // has a result; std::length_error for a longer one, std::bad_alloc when no
 // storage can be had.
