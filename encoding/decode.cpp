@@ -161,13 +161,8 @@ std::string decode(std::string page, Encoding encoding) {
     case Encoding::utf16le:
       out = decodeUtf16(page, encoding == Encoding::utf16be);
       break;
-    case Encoding::xUserDefined:
-      out = decodeSingleByte(page, kSingleByte[kSingleByteRows - 1]);
-      break;
     default:
-      // The single-byte encodings, ibm866 to x-mac-cyrillic, are the rows of
-      // the table in the enum's order.
-      out = decodeSingleByte(page, kSingleByte[static_cast<int>(encoding) - static_cast<int>(Encoding::ibm866)]);
+      out = decodeSingleByte(page, kSingleByte[kSingleByteRow[static_cast<std::size_t>(encoding)]]);
       break;
   }
   std::string().swap(page);

@@ -2,56 +2,13 @@
 // what a label names, and a page's bytes decoded into UTF-8.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace encoding {
+#include "encoding/encodings.hpp"
 
-// In the standard's order.
-enum class Encoding : std::uint8_t {
-  utf8,
-  ibm866,
-  iso8859_2,
-  iso8859_3,
-  iso8859_4,
-  iso8859_5,
-  iso8859_6,
-  iso8859_7,
-  iso8859_8,
-  iso8859_8i,
-  iso8859_10,
-  iso8859_13,
-  iso8859_14,
-  iso8859_15,
-  iso8859_16,
-  koi8R,
-  koi8U,
-  macintosh,
-  windows874,
-  windows1250,
-  windows1251,
-  windows1252,
-  windows1253,
-  windows1254,
-  windows1255,
-  windows1256,
-  windows1257,
-  windows1258,
-  xMacCyrillic,
-  gbk,
-  gb18030,
-  big5,
-  eucJp,
-  iso2022Jp,
-  shiftJis,
-  eucKr,
-  replacement,
-  utf16be,
-  utf16le,
-  xUserDefined,
-};
+namespace encoding {
 
 // The encoding a label names: the label in any letter case, with ASCII
 // whitespace around it, as the standard's "get an encoding" reads it;

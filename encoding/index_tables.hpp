@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <span>
 
+#include "encoding/encodings.hpp"
+
 namespace encoding {
 
-// The code points of bytes 0x80 to 0xFF, a row per single-byte encoding:
-// the 29 from ibm866 to x-mac-cyrillic in the standard's order, then
-// x-user-defined.
-inline constexpr int kSingleByteRows = 30;
+// The code points of bytes 0x80 to 0xFF, a row per single-byte encoding
+// (kSingleByteRow says which).
 extern const char16_t kSingleByte[kSingleByteRows][128];
 
 extern const char16_t kJis0208[11280];
