@@ -51,4 +51,11 @@ inline bool isOneOf(Name name, std::initializer_list<Name> names) {
   return false;
 }
 
+// The start tags that the in body, in template and after head modes hand to
+// the in head rules (in line, as it is asked of every start tag there).
+inline bool isHeadContent(Name name) {
+  return isOneOf(name, {Name::base, Name::basefont, Name::bgsound, Name::link, Name::meta, Name::noframes, Name::script,
+                        Name::style, Name::template_, Name::title});
+}
+
 }  // namespace visible

@@ -127,8 +127,7 @@ void TreeBuilder::inBody(Token& token) {
     if (!onStack(Name::template_)) mergeAttributes(open_.front(), tag);
     return;
   }
-  if (isOneOf(name, {Name::base, Name::basefont, Name::bgsound, Name::link, Name::meta, Name::noframes, Name::script, Name::style, Name::template_,
-                     Name::title})) {
+  if (isHeadContent(name)) {
     return inHead(token);
   }
   if (name == Name::body) {

@@ -384,8 +384,7 @@ void TreeBuilder::inTemplate(Token& token) {
       return inBody(token);
     case Kind::startTag: {
       const Name name = token.tag->id;
-      if (isOneOf(name, {Name::base, Name::basefont, Name::bgsound, Name::link, Name::meta, Name::noframes, Name::script, Name::style, Name::template_,
-                         Name::title})) {
+      if (isHeadContent(name)) {
         return inHead(token);
       }
       Mode next = Mode::inBody;

@@ -186,8 +186,7 @@ void TreeBuilder::afterHead(Token& token) {
         mode_ = Mode::inFrameset;
         return;
       }
-      if (isOneOf(name, {Name::base, Name::basefont, Name::bgsound, Name::link, Name::meta, Name::noframes, Name::script, Name::style, Name::template_,
-                         Name::title})) {
+      if (isHeadContent(name)) {
         open_.push_back(head_);
         inHead(token);
         open_.remove(head_);
