@@ -89,96 +89,22 @@ void Tokenizer::emitEndOfFile() {
 }
 
 void Tokenizer::run() {
+  // Each state's family, in the states' order.
+  static constexpr Family kFamilyOf[] = {
+#define UNMARKIFY_STATE(state, family) Family::family,
+      UNMARKIFY_TOKENIZER_STATES(UNMARKIFY_STATE)
+#undef UNMARKIFY_STATE
+  };
   while (!done_) {
-    switch (state_) {
-      case State::data:
-      case State::rcdata:
-      case State::rawtext:
-      case State::plaintext:
-      case State::tagOpen:
-      case State::endTagOpen:
-      case State::rcdataLessThanSign:
-      case State::rcdataEndTagOpen:
-      case State::rcdataEndTagName:
-      case State::rawtextLessThanSign:
-      case State::rawtextEndTagOpen:
-      case State::rawtextEndTagName:
-        dataStates();
-        break;
-      case State::scriptData:
-      case State::scriptDataLessThanSign:
-      case State::scriptDataEndTagOpen:
-      case State::scriptDataEndTagName:
-      case State::scriptDataEscapeStart:
-      case State::scriptDataEscapeStartDash:
-      case State::scriptDataEscaped:
-      case State::scriptDataEscapedDash:
-      case State::scriptDataEscapedDashDash:
-      case State::scriptDataEscapedLessThanSign:
-      case State::scriptDataEscapedEndTagOpen:
-      case State::scriptDataEscapedEndTagName:
-      case State::scriptDataDoubleEscapeStart:
-      case State::scriptDataDoubleEscaped:
-      case State::scriptDataDoubleEscapedDash:
-      case State::scriptDataDoubleEscapedDashDash:
-      case State::scriptDataDoubleEscapedLessThanSign:
-      case State::scriptDataDoubleEscapeEnd:
-        scriptStates();
-        break;
-      case State::tagName:
-      case State::beforeAttributeName:
-      case State::attributeName:
-      case State::afterAttributeName:
-      case State::beforeAttributeValue:
-      case State::attributeValueDoubleQuoted:
-      case State::attributeValueSingleQuoted:
-      case State::attributeValueUnquoted:
-      case State::afterAttributeValueQuoted:
-      case State::selfClosingStartTag:
-        tagStates();
-        break;
-      case State::bogusComment:
-      case State::commentStart:
-      case State::commentStartDash:
-      case State::comment:
-      case State::commentLessThanSign:
-      case State::commentLessThanSignBang:
-      case State::commentLessThanSignBangDash:
-      case State::commentLessThanSignBangDashDash:
-      case State::commentEndDash:
-      case State::commentEnd:
-      case State::commentEndBang:
-        commentStates();
-        break;
-      case State::markupDeclarationOpen:
-        markupDeclarationOpen();
-        break;
-      case State::doctype:
-      case State::beforeDoctypeName:
-      case State::doctypeName:
-      case State::afterDoctypeName:
-      case State::afterDoctypePublicKeyword:
-      case State::beforeDoctypePublicIdentifier:
-      case State::doctypePublicIdentifierDoubleQuoted:
-      case State::doctypePublicIdentifierSingleQuoted:
-      case State::afterDoctypePublicIdentifier:
-      case State::betweenDoctypePublicAndSystemIdentifiers:
-      case State::afterDoctypeSystemKeyword:
-      case State::beforeDoctypeSystemIdentifier:
-      case State::doctypeSystemIdentifierDoubleQuoted:
-      case State::doctypeSystemIdentifierSingleQuoted:
-      case State::afterDoctypeSystemIdentifier:
-      case State::bogusDoctype:
-        doctypeStates();
-        break;
-      case State::cdataSection:
-      case State::cdataSectionBracket:
-      case State::cdataSectionEnd:
-        cdataStates();
-        break;
-      case State::characterReference:
-        characterReference();
-        break;
+    switch (kFamilyOf[static_cast<std::size_t>(state_)]) {
+      case Family::dataStates: dataStates(); break;
+      case Family::scriptStates: scriptStates(); break;
+      case Family::tagStates: tagStates(); break;
+      case Family::commentStates: commentStates(); break;
+      case Family::markupDeclarationOpen: markupDeclarationOpen(); break;
+      case Family::doctypeStates: doctypeStates(); break;
+      case Family::cdataStates: cdataStates(); break;
+      case Family::characterReference: characterReference(); break;
     }
   }
 }

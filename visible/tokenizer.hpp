@@ -101,6 +101,7 @@ class Tokenizer {
 
  private:
   enum class State : std::uint8_t;
+  enum class Family : std::uint8_t;
   static constexpr int kEof = -1;
 
   int current() const { return at_ < input_.size() ? static_cast<unsigned char>(input_[at_]) : kEof; }

@@ -6,78 +6,97 @@
 
 namespace visible {
 
+// Every state, by the standard's name, with its family: the member function
+// that runs the states of the family. A state is added by a row here and
+// its case in that function.
+#define UNMARKIFY_TOKENIZER_STATES(X)                        \
+  X(data, dataStates)                                        \
+  X(rcdata, dataStates)                                      \
+  X(rawtext, dataStates)                                     \
+  X(scriptData, scriptStates)                                \
+  X(plaintext, dataStates)                                   \
+  X(tagOpen, dataStates)                                     \
+  X(endTagOpen, dataStates)                                  \
+  X(tagName, tagStates)                                      \
+  X(rcdataLessThanSign, dataStates)                          \
+  X(rcdataEndTagOpen, dataStates)                            \
+  X(rcdataEndTagName, dataStates)                            \
+  X(rawtextLessThanSign, dataStates)                         \
+  X(rawtextEndTagOpen, dataStates)                           \
+  X(rawtextEndTagName, dataStates)                           \
+  X(scriptDataLessThanSign, scriptStates)                    \
+  X(scriptDataEndTagOpen, scriptStates)                      \
+  X(scriptDataEndTagName, scriptStates)                      \
+  X(scriptDataEscapeStart, scriptStates)                     \
+  X(scriptDataEscapeStartDash, scriptStates)                 \
+  X(scriptDataEscaped, scriptStates)                         \
+  X(scriptDataEscapedDash, scriptStates)                     \
+  X(scriptDataEscapedDashDash, scriptStates)                 \
+  X(scriptDataEscapedLessThanSign, scriptStates)             \
+  X(scriptDataEscapedEndTagOpen, scriptStates)               \
+  X(scriptDataEscapedEndTagName, scriptStates)               \
+  X(scriptDataDoubleEscapeStart, scriptStates)               \
+  X(scriptDataDoubleEscaped, scriptStates)                   \
+  X(scriptDataDoubleEscapedDash, scriptStates)               \
+  X(scriptDataDoubleEscapedDashDash, scriptStates)           \
+  X(scriptDataDoubleEscapedLessThanSign, scriptStates)       \
+  X(scriptDataDoubleEscapeEnd, scriptStates)                 \
+  X(beforeAttributeName, tagStates)                          \
+  X(attributeName, tagStates)                                \
+  X(afterAttributeName, tagStates)                           \
+  X(beforeAttributeValue, tagStates)                         \
+  X(attributeValueDoubleQuoted, tagStates)                   \
+  X(attributeValueSingleQuoted, tagStates)                   \
+  X(attributeValueUnquoted, tagStates)                       \
+  X(afterAttributeValueQuoted, tagStates)                    \
+  X(selfClosingStartTag, tagStates)                          \
+  X(bogusComment, commentStates)                             \
+  X(markupDeclarationOpen, markupDeclarationOpen)            \
+  X(commentStart, commentStates)                             \
+  X(commentStartDash, commentStates)                         \
+  X(comment, commentStates)                                  \
+  X(commentLessThanSign, commentStates)                      \
+  X(commentLessThanSignBang, commentStates)                  \
+  X(commentLessThanSignBangDash, commentStates)              \
+  X(commentLessThanSignBangDashDash, commentStates)          \
+  X(commentEndDash, commentStates)                           \
+  X(commentEnd, commentStates)                               \
+  X(commentEndBang, commentStates)                           \
+  X(doctype, doctypeStates)                                  \
+  X(beforeDoctypeName, doctypeStates)                        \
+  X(doctypeName, doctypeStates)                              \
+  X(afterDoctypeName, doctypeStates)                         \
+  X(afterDoctypePublicKeyword, doctypeStates)                \
+  X(beforeDoctypePublicIdentifier, doctypeStates)            \
+  X(doctypePublicIdentifierDoubleQuoted, doctypeStates)      \
+  X(doctypePublicIdentifierSingleQuoted, doctypeStates)      \
+  X(afterDoctypePublicIdentifier, doctypeStates)             \
+  X(betweenDoctypePublicAndSystemIdentifiers, doctypeStates) \
+  X(afterDoctypeSystemKeyword, doctypeStates)                \
+  X(beforeDoctypeSystemIdentifier, doctypeStates)            \
+  X(doctypeSystemIdentifierDoubleQuoted, doctypeStates)      \
+  X(doctypeSystemIdentifierSingleQuoted, doctypeStates)      \
+  X(afterDoctypeSystemIdentifier, doctypeStates)             \
+  X(bogusDoctype, doctypeStates)                             \
+  X(cdataSection, cdataStates)                               \
+  X(cdataSectionBracket, cdataStates)                        \
+  X(cdataSectionEnd, cdataStates)                            \
+  X(characterReference, characterReference)
+
 enum class Tokenizer::State : std::uint8_t {
-  data,
-  rcdata,
-  rawtext,
-  scriptData,
-  plaintext,
-  tagOpen,
-  endTagOpen,
-  tagName,
-  rcdataLessThanSign,
-  rcdataEndTagOpen,
-  rcdataEndTagName,
-  rawtextLessThanSign,
-  rawtextEndTagOpen,
-  rawtextEndTagName,
-  scriptDataLessThanSign,
-  scriptDataEndTagOpen,
-  scriptDataEndTagName,
-  scriptDataEscapeStart,
-  scriptDataEscapeStartDash,
-  scriptDataEscaped,
-  scriptDataEscapedDash,
-  scriptDataEscapedDashDash,
-  scriptDataEscapedLessThanSign,
-  scriptDataEscapedEndTagOpen,
-  scriptDataEscapedEndTagName,
-  scriptDataDoubleEscapeStart,
-  scriptDataDoubleEscaped,
-  scriptDataDoubleEscapedDash,
-  scriptDataDoubleEscapedDashDash,
-  scriptDataDoubleEscapedLessThanSign,
-  scriptDataDoubleEscapeEnd,
-  beforeAttributeName,
-  attributeName,
-  afterAttributeName,
-  beforeAttributeValue,
-  attributeValueDoubleQuoted,
-  attributeValueSingleQuoted,
-  attributeValueUnquoted,
-  afterAttributeValueQuoted,
-  selfClosingStartTag,
-  bogusComment,
+#define UNMARKIFY_STATE(state, family) state,
+  UNMARKIFY_TOKENIZER_STATES(UNMARKIFY_STATE)
+#undef UNMARKIFY_STATE
+};
+
+enum class Tokenizer::Family : std::uint8_t {
+  dataStates,
+  scriptStates,
+  tagStates,
+  commentStates,
   markupDeclarationOpen,
-  commentStart,
-  commentStartDash,
-  comment,
-  commentLessThanSign,
-  commentLessThanSignBang,
-  commentLessThanSignBangDash,
-  commentLessThanSignBangDashDash,
-  commentEndDash,
-  commentEnd,
-  commentEndBang,
-  doctype,
-  beforeDoctypeName,
-  doctypeName,
-  afterDoctypeName,
-  afterDoctypePublicKeyword,
-  beforeDoctypePublicIdentifier,
-  doctypePublicIdentifierDoubleQuoted,
-  doctypePublicIdentifierSingleQuoted,
-  afterDoctypePublicIdentifier,
-  betweenDoctypePublicAndSystemIdentifiers,
-  afterDoctypeSystemKeyword,
-  beforeDoctypeSystemIdentifier,
-  doctypeSystemIdentifierDoubleQuoted,
-  doctypeSystemIdentifierSingleQuoted,
-  afterDoctypeSystemIdentifier,
-  bogusDoctype,
-  cdataSection,
-  cdataSectionBracket,
-  cdataSectionEnd,
+  doctypeStates,
+  cdataStates,
   characterReference,
 };
 
