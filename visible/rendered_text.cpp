@@ -244,8 +244,88 @@ void RenderedText::Frames::pop_back() {
   bits_.pop_back();
 }
 
+namespace {
+
+// What an element's attributes say about showing it, its style attribute
+// read once.
+Shown shownOf(const Tag& tag, Namespace ns) {
+  Shown shown;
+  if (ns == Namespace::html) {
+    shown.hiddenAttribute = tag.attribute("hidden") != nullptr;
+    // open (details, dialog), or for audio the controls that make it shown.
+    shown.open = tag.attribute(tag.id == Name::audio ? "controls" : "open") != nullptr;
+    if (tag.id == Name::input) {
+      const std::string* type = tag.attribute("type");
+      shown.hiddenInput = type != nullptr && asciiLowered(*type) == "hidden";
+    }
+  }
+  if (const std::string* style = tag.attribute("style")) {
+    const InlineStyle declared = parseStyleAttribute(*style);
+    if (declared.display) shown.display = static_cast<std::uint8_t>(static_cast<int>(*declared.display) + 1);
+    if (declared.visible) shown.visible = *declared.visible ? 1 : 0;
+    shown.blockified = declared.blockified;
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::span<const std::string_view> RenderedText::attributesKept() const {
+  static constexpr std::string_view kKept[] = {"hidden", "open", "controls", "type", "style"};
+  return kKept;
+}
+
+void RenderedText::created(NodeId element, const Tag& tag) { doc_[element].shown = shownOf(tag, doc_[element].ns); }
+
+// A second html or body tag adds what it says of showing only where the
+// element says nothing of its own.
+void RenderedText::attributesAdded(NodeId element, const Tag& tag) {
+  const Shown added = shownOf(tag, Namespace::html);
+  Shown& shown = doc_[element].shown;
+  const Shown before = shown;
+  shown.hiddenAttribute = shown.hiddenAttribute || added.hiddenAttribute;
+  if (shown.display == 0 && shown.visible < 0 && !shown.blockified) {
+    shown.display = added.display;
+    shown.visible = added.visible;
+    shown.blockified = added.blockified;
+  }
+  const bool changed = shown.hiddenAttribute != before.hiddenAttribute || shown.display != before.display ||
+                       shown.visible != before.visible || shown.blockified != before.blockified;
+  if (changed && doc_[element].entered) throw WrittenTextMoved();
+}
+
+void RenderedText::removing(NodeId node) {
+  if (doc_[node].entered) throw WrittenTextMoved();
+}
+
+// The furthest block leaves the formatting element and the elements
+// between, and its children go into a copy of the formatting element. Where
+// all of those are plain inline boxes, its text is shown as before, and the
+// text written of it stands.
+void RenderedText::movingOutOf(NodeId node, const OpenElements& open, Slot from, Slot to) {
+  if (!doc_[node].entered) return;
+  for (Slot slot = from; slot < to; slot = open.firstAbove(kAnyElement, slot)) {
+    if (!isPlainInline(doc_[open.at(slot)])) throw WrittenTextMoved();
+  }
+}
+
+// The text of script, style, title, textarea, iframe, noembed and noframes
+// is shown only where a style attribute displays the element, or as part of
+// the body's text content where the html or body element is not rendered;
+// only then is it kept, and always in the tree built whole (read again after
+// a body was hidden late). xmp's text is shown.
+bool RenderedText::keepsText(const OpenElements& open) const {
+  const NodeId current = open.back();
+  if (!streamed_ || doc_.isHtml(current, Name::xmp)) return true;
+  if (doc_[current].shown.display > static_cast<int>(Display::none) + 1) return true;
+  const Slot above = open.firstAbove(kAnyElement, 0);
+  const NodeId body = above == kNoSlot ? kNoNode : open.at(above);
+  const bool bodyHidden = body != kNoNode && doc_.isHtml(body, Name::body) && displayOf(doc_[body]) == Display::none;
+  return displayOf(doc_[open.front()]) == Display::none || bodyHidden;
+}
+
 bool RenderedText::readsText(NodeId parent, std::string_view text) {
-  if (state_ != State::rendering || stack_.empty() || stack_.back().node != parent ||
+  if (!streamed_ || state_ != State::rendering || stack_.empty() || stack_.back().node != parent ||
       doc_[parent].firstChild != kNoNode) {
     return false;
   }
@@ -255,6 +335,7 @@ bool RenderedText::readsText(NodeId parent, std::string_view text) {
 }
 
 void RenderedText::progress(const OpenElements& open) {
+  if (!streamed_) return;
   open_ = &open;
   if (state_ == State::waiting) start();
   if (state_ == State::rendering) advance();

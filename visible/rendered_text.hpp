@@ -12,7 +12,7 @@
 #include "visible/document.hpp"
 #include "visible/paged_vector.hpp"
 #include "visible/steps.hpp"
-#include "visible/tree_reader.hpp"
+#include "visible/tree_sink.hpp"
 
 namespace visible {
 
@@ -23,15 +23,33 @@ namespace visible {
 // element only where nothing can later be put before its content (not into
 // tables, whose stray content goes before them, nor a closed details, whose
 // summary may come later), and waits for a table cell's or row's siblings.
-class RenderedText final : public TreeReader {
+//
+// As a sink it keeps of each tag what decides whether it is shown (hidden,
+// open, controls, type, the display and visibility of its style), and
+// throws WrittenTextMoved where a token would move or restyle content whose
+// text it has written (a misnested formatting element with a style of its
+// own around a block, a second body tag that hides the body): the page is
+// then read again with the tree built whole first (`streamed` false), which
+// it reads only at the end.
+class RenderedText final : public TreeSink {
  public:
   // The text's storage is reserved at the size of the page it comes from,
   // which it rarely passes: memory is taken only as the text is written, and
   // it is never copied to grow.
-  RenderedText(Document& document, std::size_t pageSize, Steps& steps) : doc_(document), steps_(steps) {
+  RenderedText(Document& document, std::size_t pageSize, Steps& steps, bool streamed)
+      : doc_(document), steps_(steps), streamed_(streamed) {
     items_.reserve(pageSize);
   }
 
+  std::span<const std::string_view> attributesKept() const override;
+  bool keepsEveryAttribute() const override { return false; }
+  bool keepsComments() const override { return false; }
+  void created(NodeId element, const Tag& tag) override;
+  void attributesAdded(NodeId element, const Tag& tag) override;
+  void doctypeInserted(NodeId, const Doctype&) override {}
+  void removing(NodeId node) override;
+  void movingOutOf(NodeId node, const OpenElements& open, Slot from, Slot to) override;
+  bool keepsText(const OpenElements& open) const override;
   void progress(const OpenElements& open) override;
   bool readsText(NodeId parent, std::string_view text) override;
 
@@ -107,6 +125,7 @@ class RenderedText final : public TreeReader {
 
   Document& doc_;
   Steps& steps_;
+  const bool streamed_;
   // The stack of open elements while the page is read; null once it has
   // ended.
   const OpenElements* open_ = nullptr;
@@ -117,5 +136,9 @@ class RenderedText final : public TreeReader {
   std::vector<NodeId> retiring_;
   Items items_;
 };
+
+// Thrown by the rendered text, as a sink, where the tree construction would
+// move or restyle content whose text it has written.
+struct WrittenTextMoved {};
 
 }  // namespace visible

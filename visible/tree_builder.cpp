@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "visible/attributes_hash.hpp"
-#include "visible/default_style.hpp"
 #include "visible/element_kinds.hpp"
 #include "visible/whitespace.hpp"
 
@@ -51,8 +50,7 @@ void TreeBuilder::doctype(const Doctype& doctype) {
 }
 
 void TreeBuilder::afterToken() {
-  if (reader_ == nullptr) return;
-  reader_->progress(open_);
+  sink_.progress(open_);
   // Releasing costs a look at every retired node; waiting until they
   // outnumber the held ones twice keeps that linear.
   if (doc_.retiredCount() < 4096 + 2 * formatting_.size()) return;
@@ -73,8 +71,23 @@ void TreeBuilder::endOfFile() {
   dispatch(token);
 }
 
+// type (input type=hidden keeps frameset-ok), encoding (annotation-xml),
+// color, face and size (a font that breaks out of foreign content).
+TreeBuilder::TreeBuilder(Document& document, TreeSink& sink, Steps& steps)
+    : doc_(document),
+      sink_(sink),
+      steps_(steps),
+      attributesKept_{"type", "encoding", "color", "face", "size"},
+      keepsEveryAttribute_(sink.keepsEveryAttribute()) {
+  for (const std::string_view name : sink.attributesKept()) {
+    if (std::find(attributesKept_.begin(), attributesKept_.end(), name) == attributesKept_.end()) {
+      attributesKept_.push_back(name);
+    }
+  }
+}
+
 bool TreeBuilder::keepsAttribute(std::string_view name) const {
-  return isOneOf(name, {"hidden", "open", "controls", "type", "style", "encoding", "color", "face", "size"});
+  return keepsEveryAttribute_ || std::find(attributesKept_.begin(), attributesKept_.end(), name) != attributesKept_.end();
 }
 
 bool TreeBuilder::inForeignContent() const {
@@ -396,61 +409,19 @@ TreeBuilder::Place TreeBuilder::appropriatePlace(NodeId target) const {
   return {target};
 }
 
-namespace {
-
-// What an element's attributes say about showing it, its style attribute
-// read once.
-Shown shownOf(const Tag& tag, Namespace ns) {
-  Shown shown;
-  if (ns == Namespace::html) {
-    shown.hiddenAttribute = tag.attribute("hidden") != nullptr;
-    // open (details, dialog), or for audio the controls that make it shown.
-    shown.open = tag.attribute(tag.id == Name::audio ? "controls" : "open") != nullptr;
-    if (tag.id == Name::input) {
-      const std::string* type = tag.attribute("type");
-      shown.hiddenInput = type != nullptr && asciiLowered(*type) == "hidden";
-    }
-  }
-  if (const std::string* style = tag.attribute("style")) {
-    const InlineStyle declared = parseStyleAttribute(*style);
-    if (declared.display) shown.display = static_cast<std::uint8_t>(static_cast<int>(*declared.display) + 1);
-    if (declared.visible) shown.visible = *declared.visible ? 1 : 0;
-    shown.blockified = declared.blockified;
-  }
-  return shown;
-}
-
-}  // namespace
-
 NodeId TreeBuilder::createElement(const Tag& tag, Namespace ns) {
   Node node;
   node.kind = NodeKind::element;
   node.ns = ns;
   node.id = tag.id;
-  node.shown = shownOf(tag, ns);
   if (ns == Namespace::mathml && tag.id == Name::annotation_xml) {
     const std::string* encoding = tag.attribute("encoding");
     node.htmlAnnotation =
         encoding != nullptr && (asciiLowered(*encoding) == "text/html" || asciiLowered(*encoding) == "application/xhtml+xml");
   }
-  return doc_.create(node, tag.id == Name::other ? std::string_view(tag.name) : std::string_view());
-}
-
-// A second html or body start tag adds the attributes the element lacks; of
-// them only those that show or hide are kept.
-void TreeBuilder::mergeAttributes(NodeId element, const Tag& tag) {
-  const Shown added = shownOf(tag, Namespace::html);
-  Shown& shown = doc_[element].shown;
-  const Shown before = shown;
-  shown.hiddenAttribute = shown.hiddenAttribute || added.hiddenAttribute;
-  if (shown.display == 0 && shown.visible < 0 && !shown.blockified) {
-    shown.display = added.display;
-    shown.visible = added.visible;
-    shown.blockified = added.blockified;
-  }
-  const bool changed = shown.hiddenAttribute != before.hiddenAttribute || shown.display != before.display ||
-                       shown.visible != before.visible || shown.blockified != before.blockified;
-  if (changed && doc_[element].entered) throw WrittenTextMoved();
+  const NodeId element = doc_.create(node, tag.id == Name::other ? std::string_view(tag.name) : std::string_view());
+  sink_.created(element, tag);
+  return element;
 }
 
 NodeId TreeBuilder::insertElement(const Tag& tag, Namespace ns) {
@@ -471,7 +442,7 @@ NodeId TreeBuilder::insertElement(Name name) {
 void TreeBuilder::insertCharacters(std::string_view text) {
   const Place place = appropriatePlace();
   if (place.parent == Document::kRoot) return;
-  if (reader_ != nullptr && place.before == kNoNode && reader_->readsText(place.parent, text)) return;
+  if (place.before == kNoNode && sink_.readsText(place.parent, text)) return;
   const NodeId previous = place.before == kNoNode ? doc_[place.parent].lastChild : doc_[place.before].previousSibling;
   if (previous != kNoNode && doc_[previous].kind == NodeKind::text) {
     doc_.appendText(previous, text);

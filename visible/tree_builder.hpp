@@ -21,17 +21,15 @@
 #include "visible/open_elements.hpp"
 #include "visible/steps.hpp"
 #include "visible/tokenizer.hpp"
-#include "visible/tree_reader.hpp"
+#include "visible/tree_sink.hpp"
 
 namespace visible {
 
 class TreeBuilder final : public TokenSink {
  public:
-  // With a reader, the tree is read as it grows, and what the reader has
-  // retired is released (WrittenTextMoved where a token would change what
-  // it has written); without one, it is built whole.
-  TreeBuilder(Document& document, TreeReader* reader, Steps& steps)
-      : doc_(document), reader_(reader), steps_(steps) {}
+  // The sink receives the tree as it grows; what it has retired is
+  // released.
+  TreeBuilder(Document& document, TreeSink& sink, Steps& steps);
 
   void attach(Tokenizer& tokenizer) { tokenizer_ = &tokenizer; }
 
@@ -42,11 +40,9 @@ class TreeBuilder final : public TokenSink {
   void doctype(const Doctype& doctype) override;
   void endOfFile() override;
   bool inForeignContent() const override;
-  // Only the attributes that decide what is shown, and what breaks out of
-  // foreign content.
+  // The sink's attributes, and those the tree construction reads itself.
   bool keepsAttribute(std::string_view name) const override;
-  // The tree keeps no comments.
-  bool keepsComments() const override { return false; }
+  bool keepsComments() const override { return sink_.keepsComments(); }
 
  private:
   enum class Mode {
@@ -83,13 +79,9 @@ class TreeBuilder final : public TokenSink {
   enum class Scope { normal, listItem, button, table, select };
 
   void dispatch(Token& token);
-  // Lets the reader read what the token made final, and releases what it
+  // Lets the sink read what the token made final, and releases what it
   // retired once that is many nodes.
   void afterToken();
-  // Throws WrittenTextMoved when the adoption agency would move a furthest
-  // block whose text the reader has begun to write out of elements that
-  // change how it is shown.
-  void checkMove(Slot formattingAt, Slot furthestAt) const;
   // A start or end tag's name; empty for any other token.
   static Name tagName(const Token& token) { return token.tag != nullptr ? token.tag->id : Name::other; }
   void process(Mode mode, Token& token);
@@ -165,20 +157,21 @@ class TreeBuilder final : public TokenSink {
   };
   Place appropriatePlace(NodeId target = kNoNode) const;
   NodeId createElement(const Tag& tag, Namespace ns);
-  void mergeAttributes(NodeId element, const Tag& tag);
   NodeId insertElement(const Tag& tag, Namespace ns = Namespace::html);
   NodeId insertElement(Name name);
   void insertCharacters(std::string_view text);
   void genericText(Tag& tag, ContentState state);
-  bool keepsRawText() const;
   // Inserts the whitespace that begins a character token and takes it off
   // the token; true when nothing is left of it.
   bool insertedLeadingWhitespace(Token& token);
   void closeCell();
 
   Document& doc_;
-  TreeReader* reader_;
+  TreeSink& sink_;
   Steps& steps_;
+  // The attributes kept: the sink's and those the tree construction reads.
+  std::vector<std::string_view> attributesKept_;
+  bool keepsEveryAttribute_;
   Tokenizer* tokenizer_ = nullptr;
   Mode mode_ = Mode::initial;
   Mode originalMode_ = Mode::initial;

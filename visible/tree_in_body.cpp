@@ -1,6 +1,5 @@
 // The in body insertion mode, with the adoption agency algorithm that
 // mends misnested formatting elements, and the rules for foreign content.
-#include "visible/default_style.hpp"
 #include "visible/element_kinds.hpp"
 #include "visible/tree_builder.hpp"
 #include "visible/whitespace.hpp"
@@ -124,7 +123,7 @@ void TreeBuilder::inBody(Token& token) {
   Tag& tag = *token.tag;
   const Name name = tag.id;
   if (name == Name::html) {
-    if (!onStack(Name::template_)) mergeAttributes(open_.front(), tag);
+    if (!onStack(Name::template_)) sink_.attributesAdded(open_.front(), tag);
     return;
   }
   if (isHeadContent(name)) {
@@ -133,14 +132,14 @@ void TreeBuilder::inBody(Token& token) {
   if (name == Name::body) {
     if (second() != kNoNode && doc_.isHtml(second(), Name::body) && !onStack(Name::template_)) {
       framesetOk_ = false;
-      mergeAttributes(second(), tag);
+      sink_.attributesAdded(second(), tag);
     }
     return;
   }
   if (name == Name::frameset) {
     const NodeId body = second();
     if (body == kNoNode || !doc_.isHtml(body, Name::body) || !framesetOk_) return;
-    if (doc_[body].entered) throw WrittenTextMoved();
+    sink_.removing(body);
     doc_.detach(body);
     while (open_.size() > 1) open_.pop_back();
     insertElement(tag);
@@ -253,9 +252,10 @@ void TreeBuilder::inBody(Token& token) {
   }
   if (isOneOf(name, {Name::area, Name::br, Name::embed, Name::img, Name::keygen, Name::wbr, Name::input})) {
     reconstructFormatting();
-    const NodeId element = insertElement(tag);
+    insertElement(tag);
     open_.pop_back();
-    if (name != Name::input || !doc_[element].shown.hiddenInput) framesetOk_ = false;
+    const std::string* type = tag.attribute("type");
+    if (name != Name::input || type == nullptr || asciiLowered(*type) != "hidden") framesetOk_ = false;
     return;
   }
   if (isOneOf(name, {Name::param, Name::source, Name::track})) {
@@ -345,17 +345,6 @@ void TreeBuilder::anyOtherEndTag(const Tag& tag) {
   popThrough(node);
 }
 
-// The furthest block leaves the formatting element and the elements
-// between, and its children go into a copy of the formatting element. Where
-// all of those are plain inline boxes, its text is shown as before, and the
-// text written of it stands.
-void TreeBuilder::checkMove(Slot formattingAt, Slot furthestAt) const {
-  if (!doc_[open_.at(furthestAt)].entered) return;
-  for (Slot slot = formattingAt; slot < furthestAt; slot = open_.firstAbove(kAnyElement, slot)) {
-    if (!isPlainInline(doc_[open_.at(slot)])) throw WrittenTextMoved();
-  }
-}
-
 // Returns false where the standard says to act as "any other end tag". Each
 // round costs the steps of the elements between the formatting element and
 // the furthest block, which it takes off the stack but for three; the
@@ -383,7 +372,7 @@ bool TreeBuilder::adoptionAgency(Name name) {
       formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(entry));
       return true;
     }
-    checkMove(stackAt, furthestAt);
+    sink_.movingOutOf(open_.at(furthestAt), open_, stackAt, furthestAt);
     const NodeId furthestBlock = open_.at(furthestAt);
     const NodeId commonAncestor = open_.at(open_.below(stackAt));
     // The elements between, from the furthest block down.

@@ -2,7 +2,6 @@
 // before head, in head, in head noscript, after head, text, after body, the
 // frameset modes and after after body.
 #include "visible/element_kinds.hpp"
-#include "visible/default_style.hpp"
 #include "visible/tree_builder.hpp"
 #include "visible/whitespace.hpp"
 
@@ -207,23 +206,10 @@ void TreeBuilder::afterHead(Token& token) {
   process(mode_, token);
 }
 
-// The text of script, style, title, textarea, iframe, noembed and noframes
-// is shown only where a style attribute displays the element, or as part of
-// the body's text content where the html or body element is not rendered;
-// only then is it kept, and always in the tree built whole (read again after
-// a body was hidden late). xmp's text is shown.
-bool TreeBuilder::keepsRawText() const {
-  if (reader_ == nullptr || currentIs(Name::xmp)) return true;
-  if (doc_[current()].shown.display > static_cast<int>(Display::none) + 1) return true;
-  const NodeId body = second();
-  const bool bodyHidden = body != kNoNode && doc_.isHtml(body, Name::body) && displayOf(doc_[body]) == Display::none;
-  return displayOf(doc_[open_.front()]) == Display::none || bodyHidden;
-}
-
 void TreeBuilder::text(Token& token) {
   switch (token.kind) {
     case Kind::characters:
-      if (keepsRawText()) insertCharacters(token.text);
+      if (sink_.keepsText(open_)) insertCharacters(token.text);
       return;
     case Kind::endOfFile:
       open_.pop_back();

@@ -15,8 +15,8 @@ std::string renderedText(std::string_view stream, Reading reading) {
 
 std::string renderedText(std::string_view stream, Reading reading, Steps& steps) {
   Document document;
-  RenderedText text(document, stream.size(), steps);
-  TreeBuilder builder(document, reading == Reading::streamed ? &text : nullptr, steps);
+  RenderedText text(document, stream.size(), steps, reading == Reading::streamed);
+  TreeBuilder builder(document, text, steps);
   Tokenizer tokenizer(stream, builder, &steps);
   builder.attach(tokenizer);
   tokenizer.run();

@@ -22,7 +22,7 @@ std::string visibleText(std::string page, std::optional<encoding::Encoding> give
 
 // How the tree is read: `streamed` writes the text of each part of the tree
 // once no later token can change it and releases that part, so that a long
-// page is not held whole; it throws WrittenTextMoved (tree_reader.hpp) on
+// page is not held whole; it throws WrittenTextMoved (rendered_text.hpp) on
 // the rare page where a later tag moves or restyles text already written.
 // `whole` builds the tree first. Both give the same text.
 enum class Reading { streamed, whole };

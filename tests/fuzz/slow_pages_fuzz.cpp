@@ -9,7 +9,7 @@
 // bench/make_inputs.py that once were slow).
 #include "fuzz.hpp"
 #include "visible/steps.hpp"
-#include "visible/tree_reader.hpp"
+#include "visible/rendered_text.hpp"
 #include "visible/visible.hpp"
 
 namespace {

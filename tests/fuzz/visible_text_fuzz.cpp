@@ -6,7 +6,7 @@
 // tree read as it grows gives the text of the tree built whole.
 #include "fuzz.hpp"
 #include "text/utf8.hpp"
-#include "visible/tree_reader.hpp"
+#include "visible/rendered_text.hpp"
 #include "visible/visible.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "tests/oracle/support.hpp"
-#include "visible/tree_reader.hpp"
+#include "visible/rendered_text.hpp"
 #include "visible/visible.hpp"
 
 namespace {
