@@ -26,7 +26,7 @@ inline constexpr Slot kNoSlot = static_cast<Slot>(-1);
 
 enum class Namespace : std::uint8_t { html, svg, mathml };
 
-enum class NodeKind : std::uint8_t { document, element, text, comment };
+enum class NodeKind : std::uint8_t { document, element, text, comment, doctype };
 
 // What an element's attributes say about showing it, its style attribute
 // read once as it is made.
@@ -44,7 +44,7 @@ inline constexpr std::uint32_t kNoString = static_cast<std::uint32_t>(-1);
 
 // 32 bytes: a page of a million unclosed elements holds a million nodes.
 struct Node {
-  NodeKind kind : 2 = NodeKind::element;
+  NodeKind kind : 3 = NodeKind::element;
   Namespace ns : 2 = Namespace::html;
   // HTML integration point among MathML's annotation-xml elements.
   bool htmlAnnotation : 1 = false;

@@ -46,6 +46,7 @@ class RenderedText final : public TreeSink {
   bool keepsComments() const override { return false; }
   void created(NodeId element, const Tag& tag) override;
   void attributesAdded(NodeId element, const Tag& tag) override;
+  void copied(NodeId, NodeId) override {}
   void doctypeInserted(NodeId, const Doctype&) override {}
   void removing(NodeId node) override;
   void movingOutOf(NodeId node, const OpenElements& open, Slot from, Slot to) override;

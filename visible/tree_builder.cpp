@@ -12,6 +12,34 @@
 
 namespace visible {
 
+void TreeBuilder::startFragment(std::string_view context, Namespace ns) {
+  Tag tag;
+  tag.name = asciiLowered(context);
+  tag.id = nameOf(tag.name);
+  context_ = createElement(tag, ns);
+  Tag html;
+  html.name = "html";
+  html.id = Name::html;
+  const NodeId root = createElement(html, Namespace::html);
+  doc_.insert(root, Document::kRoot);
+  open_.push_back(root);
+  if (ns != Namespace::html) {
+    resetInsertionMode();
+    return;
+  }
+  if (tag.id == Name::template_) templateModes_.push_back(Mode::inTemplate);
+  resetInsertionMode();
+  if (isOneOf(tag.id, {Name::title, Name::textarea})) {
+    tokenizer_->switchTo(ContentState::rcdata);
+  } else if (isOneOf(tag.id, {Name::style, Name::xmp, Name::iframe, Name::noembed, Name::noframes})) {
+    tokenizer_->switchTo(ContentState::rawtext);
+  } else if (tag.id == Name::script) {
+    tokenizer_->switchTo(ContentState::scriptData);
+  } else if (tag.id == Name::plaintext) {
+    tokenizer_->switchTo(ContentState::plaintext);
+  }
+}
+
 void TreeBuilder::characters(std::string_view text) {
   Token token{Kind::characters, text, nullptr};
   dispatch(token);
@@ -40,6 +68,11 @@ void TreeBuilder::comment(std::string_view data) {
 
 void TreeBuilder::doctype(const Doctype& doctype) {
   if (mode_ == Mode::initial) {
+    Node node;
+    node.kind = NodeKind::doctype;
+    const NodeId inserted = doc_.create(node);
+    doc_.insert(inserted, Document::kRoot);
+    sink_.doctypeInserted(inserted, doctype);
     const std::string name = doctype.name.value_or("");
     quirks_ = doctype.forceQuirks || name != "html" ||
               quirksIdentifiers(doctype.publicIdentifier, doctype.systemIdentifier);
@@ -265,8 +298,13 @@ void TreeBuilder::resetInsertionMode() {
                           Name::colgroup, Name::table, Name::template_, Name::head, Name::body, Name::frameset, Name::html}) {
     at = higher(at, open_.topmostHtml(name));
   }
-  const bool last = at == 0;
-  const Name name = at == kNoSlot ? Name::other : doc_[open_.at(at)].id;
+  bool last = at == 0;
+  Name name = at == kNoSlot ? Name::other : doc_[open_.at(at)].id;
+  if (context_ != kNoNode && (at == kNoSlot || at == 0)) {
+    // The html element at a fragment's root stands for its context.
+    last = true;
+    name = doc_[context_].ns == Namespace::html ? doc_[context_].id : Name::other;
+  }
   if (name == Name::select) {
     const bool table = rank(open_.topmostHtml(Name::table)) > rank(open_.topmostHtml(Name::template_));
     mode_ = table ? Mode::inSelectInTable : Mode::inSelect;
@@ -362,7 +400,7 @@ void TreeBuilder::reconstructFormatting() {
     }
   }
   for (; i < formatting_.size(); ++i) {
-    const NodeId element = doc_.createCopy(formatting_[i].node);
+    const NodeId element = copyOf(formatting_[i].node);
     const Place place = appropriatePlace();
     doc_.insert(element, place.parent, place.before);
     open_.push_back(element);
@@ -452,6 +490,25 @@ void TreeBuilder::insertCharacters(std::string_view text) {
   node.kind = NodeKind::text;
   const NodeId id = doc_.create(node, text);
   doc_.insert(id, place.parent, place.before);
+}
+
+NodeId TreeBuilder::copyOf(NodeId element) {
+  const NodeId copy = doc_.createCopy(element);
+  sink_.copied(copy, element);
+  return copy;
+}
+
+void TreeBuilder::insertComment(std::string_view data, NodeId parent) {
+  if (!sink_.keepsComments()) return;
+  Node node;
+  node.kind = NodeKind::comment;
+  const NodeId comment = doc_.create(node, data);
+  if (parent != kNoNode) {
+    doc_.insert(comment, parent);
+    return;
+  }
+  const Place place = appropriatePlace();
+  doc_.insert(comment, place.parent, place.before);
 }
 
 bool TreeBuilder::insertedLeadingWhitespace(Token& token) {

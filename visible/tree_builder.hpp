@@ -33,6 +33,12 @@ class TreeBuilder final : public TokenSink {
 
   void attach(Tokenizer& tokenizer) { tokenizer_ = &tokenizer; }
 
+  // The HTML standard's fragment parsing algorithm (scripting off), for a
+  // context element of that local name and namespace: called after attach
+  // and before the tokenizer runs. The fragment is the children of the html
+  // element at the root.
+  void startFragment(std::string_view context, Namespace ns);
+
   void characters(std::string_view text) override;
   void startTag(Tag& tag) override;
   void endTag(Tag& tag) override;
@@ -119,7 +125,9 @@ class TreeBuilder final : public TokenSink {
 
   // The stack of open elements and the list of active formatting elements.
   NodeId current() const { return open_.empty() ? kNoNode : open_.back(); }
-  NodeId adjustedCurrent() const { return current(); }
+  // The context element stands for the html element at the root of a
+  // fragment.
+  NodeId adjustedCurrent() const { return context_ != kNoNode && open_.size() == 1 ? context_ : current(); }
   bool currentIs(Name name) const { return current() != kNoNode && doc_.isHtml(current(), name); }
   bool inScope(Name name, Scope scope = Scope::normal) const;
   bool inScope(std::initializer_list<Name> names, Scope scope = Scope::normal) const;
@@ -157,9 +165,15 @@ class TreeBuilder final : public TokenSink {
   };
   Place appropriatePlace(NodeId target = kNoNode) const;
   NodeId createElement(const Tag& tag, Namespace ns);
+  // A copy of a formatting element, as the list of active formatting
+  // elements reopens it and the adoption agency moves it.
+  NodeId copyOf(NodeId element);
   NodeId insertElement(const Tag& tag, Namespace ns = Namespace::html);
   NodeId insertElement(Name name);
   void insertCharacters(std::string_view text);
+  // A comment, where the sink keeps comments: at the appropriate place, or
+  // as the last child of `parent`.
+  void insertComment(std::string_view data, NodeId parent = kNoNode);
   void genericText(Tag& tag, ContentState state);
   // Inserts the whitespace that begins a character token and takes it off
   // the token; true when nothing is left of it.
@@ -200,6 +214,7 @@ class TreeBuilder final : public TokenSink {
   // only where three entries of one name stand after the last marker.
   std::uint32_t attributesOf(FormattingEntry& entry);
   NodeId head_ = kNoNode;
+  NodeId context_ = kNoNode;  // a fragment's context element, out of the tree
   NodeId form_ = kNoNode;
   bool framesetOk_ = true;
   bool fosterParenting_ = false;

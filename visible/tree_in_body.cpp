@@ -33,6 +33,7 @@ void TreeBuilder::inBody(Token& token) {
       return;
     }
     case Kind::comment:
+      return insertComment(token.text);
     case Kind::doctype:
       return;
     case Kind::endOfFile:
@@ -393,7 +394,7 @@ bool TreeBuilder::adoptionAgency(Name name) {
         listAt = formatting_.size();
       }
       if (listAt == formatting_.size()) continue;  // off the stack
-      const NodeId replacement = doc_.createCopy(node);
+      const NodeId replacement = copyOf(node);
       formatting_[listAt].node = replacement;
       kept.push_back(replacement);
       node = replacement;
@@ -405,7 +406,7 @@ bool TreeBuilder::adoptionAgency(Name name) {
     doc_.detach(lastNode);
     const Place place = appropriatePlace(commonAncestor);
     doc_.insert(lastNode, place.parent, place.before);
-    const NodeId element = doc_.createCopy(formattingElement);
+    const NodeId element = copyOf(formattingElement);
     copied.node = element;
     while (doc_[furthestBlock].firstChild != kNoNode) {
       const NodeId child = doc_[furthestBlock].firstChild;
@@ -460,6 +461,7 @@ void TreeBuilder::inForeign(Token& token) {
       return;
     }
     case Kind::comment:
+      return insertComment(token.text);
     case Kind::doctype:
     case Kind::endOfFile:
       return;

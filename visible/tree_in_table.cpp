@@ -35,6 +35,7 @@ void TreeBuilder::inTable(Token& token) {
       }
       return anythingElse();
     case Kind::comment:
+      return insertComment(token.text);
     case Kind::doctype:
       return;
     case Kind::endOfFile:
@@ -169,6 +170,7 @@ void TreeBuilder::inColumnGroup(Token& token) {
       break;
     }
     case Kind::comment:
+      return insertComment(token.text);
     case Kind::doctype:
       return;
     case Kind::startTag:
@@ -305,6 +307,7 @@ void TreeBuilder::inSelect(Token& token) {
       return;
     }
     case Kind::comment:
+      return insertComment(token.text);
     case Kind::doctype:
       return;
     case Kind::endOfFile:

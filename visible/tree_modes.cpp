@@ -12,6 +12,7 @@ void TreeBuilder::initial(Token& token) {
     token.text.remove_prefix(leadingWhitespace(token.text));
     if (token.text.empty()) return;
   } else if (token.kind == Kind::comment) {
+    insertComment(token.text, Document::kRoot);
     return;
   }
   quirks_ = true;  // no DOCTYPE
@@ -20,7 +21,8 @@ void TreeBuilder::initial(Token& token) {
 }
 
 void TreeBuilder::beforeHtml(Token& token) {
-  if (token.kind == Kind::comment || token.kind == Kind::doctype) return;
+  if (token.kind == Kind::comment) return insertComment(token.text, Document::kRoot);
+  if (token.kind == Kind::doctype) return;
   if (token.kind == Kind::characters) {
     token.text.remove_prefix(leadingWhitespace(token.text));
     if (token.text.empty()) return;
@@ -44,7 +46,8 @@ void TreeBuilder::beforeHtml(Token& token) {
 }
 
 void TreeBuilder::beforeHead(Token& token) {
-  if (token.kind == Kind::comment || token.kind == Kind::doctype) return;
+  if (token.kind == Kind::comment) return insertComment(token.text);
+  if (token.kind == Kind::doctype) return;
   if (token.kind == Kind::characters) {
     token.text.remove_prefix(leadingWhitespace(token.text));
     if (token.text.empty()) return;
@@ -70,6 +73,7 @@ void TreeBuilder::inHead(Token& token) {
       break;
     }
     case Kind::comment:
+      return insertComment(token.text);
     case Kind::doctype:
       return;
     case Kind::startTag: {
@@ -148,7 +152,7 @@ void TreeBuilder::inHeadNoscript(Token& token) {
       if (token.tag->id != Name::br) return;
       break;
     case Kind::comment:
-      return;
+      return insertComment(token.text);
     case Kind::characters: {
       if (insertedLeadingWhitespace(token)) return;
       break;
@@ -168,6 +172,7 @@ void TreeBuilder::afterHead(Token& token) {
       break;
     }
     case Kind::comment:
+      return insertComment(token.text);
     case Kind::doctype:
       return;
     case Kind::startTag: {
@@ -231,6 +236,7 @@ void TreeBuilder::afterBody(Token& token) {
       if (leadingWhitespace(token.text) == token.text.size()) return inBody(token);
       break;
     case Kind::comment:
+      return insertComment(token.text, open_.front());
     case Kind::doctype:
       return;
     case Kind::startTag:
@@ -238,7 +244,8 @@ void TreeBuilder::afterBody(Token& token) {
       break;
     case Kind::endTag:
       if (token.tag->id == Name::html) {
-        mode_ = Mode::afterAfterBody;
+        // A fragment stays after its body.
+        if (context_ == kNoNode) mode_ = Mode::afterAfterBody;
         return;
       }
       break;
@@ -277,6 +284,8 @@ void TreeBuilder::inFrameset(Token& token) {
         if (!currentIs(Name::frameset)) mode_ = Mode::afterFrameset;
       }
       return;
+    case Kind::comment:
+      return insertComment(token.text);
     default:
       return;
   }
@@ -296,6 +305,8 @@ void TreeBuilder::afterFrameset(Token& token) {
     case Kind::endTag:
       if (token.tag->id == Name::html) mode_ = Mode::afterAfterFrameset;
       return;
+    case Kind::comment:
+      return insertComment(token.text);
     default:
       return;
   }
@@ -304,6 +315,7 @@ void TreeBuilder::afterFrameset(Token& token) {
 void TreeBuilder::afterAfterBody(Token& token) {
   switch (token.kind) {
     case Kind::comment:
+      return insertComment(token.text, Document::kRoot);
     case Kind::doctype:
     case Kind::endOfFile:
       return;
@@ -332,6 +344,8 @@ void TreeBuilder::afterAfterFrameset(Token& token) {
       if (token.tag->id == Name::html) return inBody(token);
       if (token.tag->id == Name::noframes) return inHead(token);
       return;
+    case Kind::comment:
+      return insertComment(token.text, Document::kRoot);
     default:
       return;
   }

@@ -29,6 +29,9 @@ class TreeSink {
   // it lacks them; a DOCTYPE node, put into the document.
   virtual void created(NodeId element, const Tag& tag) = 0;
   virtual void attributesAdded(NodeId element, const Tag& tag) = 0;
+  // A copy of an element (a formatting element the tree construction
+  // reopens), with its attributes; the document has copied what it holds.
+  virtual void copied(NodeId copy, NodeId element) = 0;
   virtual void doctypeInserted(NodeId node, const Doctype& doctype) = 0;
 
   // Before the node leaves the tree (a body that a frameset replaces), and
