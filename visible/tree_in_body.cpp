@@ -231,7 +231,8 @@ void TreeBuilder::inBody(Token& token) {
   if (name == Name::nobr) {
     reconstructFormatting();
     if (inScope(Name::nobr)) {
-      adoptionAgency(Name::nobr);
+      // Where no nobr follows the last marker, as "any other end tag" does.
+      if (!adoptionAgency(Name::nobr)) anyOtherEndTag(tag);
       reconstructFormatting();
     }
     pushFormatting(insertElement(tag), tag);
