@@ -448,17 +448,20 @@ void TreeBuilder::breakOutOfForeignContent(Token& token) {
 void TreeBuilder::inForeign(Token& token) {
   switch (token.kind) {
     case Kind::characters: {
+      // A NUL is written as U+FFFD and, as white space, leaves frameset-ok.
       std::string text;
       text.reserve(token.text.size());
+      bool other = false;
       for (const char c : token.text) {
         if (c == '\0') {
           text += "\xEF\xBF\xBD";
         } else {
           text.push_back(c);
+          other = other || !isSpaceCharacter(c);
         }
       }
       insertCharacters(text);
-      if (leadingWhitespace(text) != text.size()) framesetOk_ = false;
+      if (other) framesetOk_ = false;
       return;
     }
     case Kind::comment:
