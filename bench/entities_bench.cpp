@@ -57,13 +57,13 @@ std::string ampersandRuns(std::size_t size) {
 
 template <std::string (*Make)(std::size_t)>
 void decode(benchmark::State& state) {
-  text::initFloatingPoint();
+  unmarkify::text::initFloatingPoint();
   const std::string input = Make(kUnit * static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     std::string text = input;
     state.ResumeTiming();
-    markup::decodeEntities(text);
+    unmarkify::markup::decodeEntities(text);
     benchmark::DoNotOptimize(text.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));

@@ -63,13 +63,13 @@ const Stages& stages() {
   static const Stages s = [] {
     Stages out;
     out.prepared = input();
-    markup::prepareText(out.prepared);
+    unmarkify::markup::prepareText(out.prepared);
     out.untagged = out.prepared;
-    markup::removeCommentsAndTags(out.untagged);
+    unmarkify::markup::removeCommentsAndTags(out.untagged);
     out.ruled = out.untagged;
-    markup::applyBlankRules(out.ruled);
+    unmarkify::markup::applyBlankRules(out.ruled);
     out.decoded = out.ruled;
-    markup::decodeEntities(out.decoded);
+    unmarkify::markup::decodeEntities(out.decoded);
     return out;
   }();
   return s;
@@ -112,30 +112,30 @@ void BM_freshCopy(benchmark::State& state) {
   runCopying(state, input(), [](const std::string& t) { return std::string(t); });
 }
 void BM_stripMarkup(benchmark::State& state) {
-  runCopying(state, input(), [](const std::string& t) { return markup::stripMarkup(t); });
+  runCopying(state, input(), [](const std::string& t) { return unmarkify::markup::stripMarkup(t); });
 }
 // What unmarkify does by default on POSIX: the check, then the pipeline.
 void BM_stripMarkupAutomatic(benchmark::State& state) {
   runCopying(state, input(), [](const std::string& t) {
-    return markup::stripMarkup(t, text::isUtf8(t) ? markup::Encoding::utf8 : markup::Encoding::windows1252);
+    return unmarkify::markup::stripMarkup(t, unmarkify::text::isUtf8(t) ? unmarkify::markup::Encoding::utf8 : unmarkify::markup::Encoding::windows1252);
   });
 }
 void BM_isUtf8(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(text::isUtf8(input()));
+  for (auto _ : state) benchmark::DoNotOptimize(unmarkify::text::isUtf8(input()));
   countBytes(state, input().size());
 }
-void BM_prepareText(benchmark::State& state) { runInPlace(state, input(), markup::prepareText); }
+void BM_prepareText(benchmark::State& state) { runInPlace(state, input(), unmarkify::markup::prepareText); }
 void BM_removeCommentsAndTags(benchmark::State& state) {
-  runInPlace(state, stages().prepared, markup::removeCommentsAndTags);
+  runInPlace(state, stages().prepared, unmarkify::markup::removeCommentsAndTags);
 }
-void BM_applyBlankRules(benchmark::State& state) { runInPlace(state, stages().untagged, markup::applyBlankRules); }
+void BM_applyBlankRules(benchmark::State& state) { runInPlace(state, stages().untagged, unmarkify::markup::applyBlankRules); }
 void BM_decodeEntities(benchmark::State& state) {
-  runInPlace(state, stages().ruled, [](std::string& t) { markup::decodeEntities(t); });
+  runInPlace(state, stages().ruled, [](std::string& t) { unmarkify::markup::decodeEntities(t); });
 }
 void BM_decodeEntitiesUtf8(benchmark::State& state) {
-  runInPlace(state, stages().ruled, [](std::string& t) { markup::decodeEntities(t, markup::Encoding::utf8); });
+  runInPlace(state, stages().ruled, [](std::string& t) { unmarkify::markup::decodeEntities(t, unmarkify::markup::Encoding::utf8); });
 }
-void BM_collapseBlanks(benchmark::State& state) { runInPlace(state, stages().decoded, markup::collapseBlanks); }
+void BM_collapseBlanks(benchmark::State& state) { runInPlace(state, stages().decoded, unmarkify::markup::collapseBlanks); }
 
 }  // namespace
 

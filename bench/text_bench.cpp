@@ -91,7 +91,7 @@ void editCopies(benchmark::State& state, Edit edit) {
 }
 
 void BM_RemoveSpansInPlace(benchmark::State& state) {
-  editCopies(state, [](std::string& work) { plain::removeSpansInPlace(work, '<', '>'); });
+  editCopies(state, [](std::string& work) { unmarkify::plain::removeSpansInPlace(work, '<', '>'); });
 }
 
 // A pattern that starts with the most frequent markup byte and never occurs:

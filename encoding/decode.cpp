@@ -7,7 +7,7 @@
 #include "encoding/index_tables.hpp"
 #include "text/utf8.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 void appendUtf8(std::string& out, char32_t code) {
   char bytes[4];
@@ -169,4 +169,4 @@ std::string decode(std::string page, Encoding encoding) {
   return out;
 }
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

@@ -6,7 +6,7 @@
 #include "encoding/lead_byte_decoder.hpp"
 #include "text/utf8.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::string decodeBig5(std::string_view page) {
   return decodeWithLeadByte(page, first, second);
 }
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

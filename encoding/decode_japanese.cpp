@@ -3,7 +3,7 @@
 #include "encoding/index_tables.hpp"
 #include "encoding/lead_byte_decoder.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 std::string decodeEucJp(std::string_view page) {
   bool jis0212 = false;
@@ -175,4 +175,4 @@ std::string decodeShiftJis(std::string_view page) {
   return decodeWithLeadByte(page, first, second);
 }
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

@@ -3,7 +3,7 @@
 #include "encoding/index_tables.hpp"
 #include "encoding/lead_byte_decoder.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 std::string decodeEucKr(std::string_view page) {
   const auto first = [](unsigned char b, std::string& out) {
@@ -21,4 +21,4 @@ std::string decodeEucKr(std::string_view page) {
   return decodeWithLeadByte(page, first, second);
 }
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 inline bool inRange(unsigned char b, unsigned char low, unsigned char high) { return b >= low && b <= high; }
 
@@ -27,4 +27,4 @@ std::string decodeIso2022Jp(std::string_view page);
 std::string decodeShiftJis(std::string_view page);
 std::string decodeEucKr(std::string_view page);
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

@@ -8,7 +8,7 @@
 
 #include "encoding/encodings.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 // The encoding a label names: the label in any letter case, with ASCII
 // whitespace around it, as the standard's "get an encoding" reads it;
@@ -25,4 +25,4 @@ std::string_view nameOf(Encoding encoding);
 // is decoded into a new one and its storage freed.
 std::string decode(std::string page, Encoding encoding);
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

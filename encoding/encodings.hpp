@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 enum class Encoding : std::uint8_t {
   utf8,
@@ -72,4 +72,4 @@ inline constexpr std::int8_t kSingleByteRow[kEncodingCount] = {
     19, 20, 21, 22, 23, 24, 25, 26, 27, 28, -1, -1, -1, -1, -1, -1, -1, -1, -1, 29,
 };
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

@@ -3,7 +3,7 @@
 // where a pointer has no code point.
 #include "encoding/index_tables.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 // Bytes 0x80 to 0xFF of each single-byte encoding, in the order of
 // SingleByte.
@@ -7805,4 +7805,4 @@ const Gb18030Range kRanges[208] = {
 
 const std::span<const Gb18030Range> kGb18030Ranges(kRanges);
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

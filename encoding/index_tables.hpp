@@ -8,7 +8,7 @@
 
 #include "encoding/encodings.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 // The code points of bytes 0x80 to 0xFF, a row per single-byte encoding
 // (kSingleByteRow says which).
@@ -30,4 +30,4 @@ struct Gb18030Range {
 };
 extern const std::span<const Gb18030Range> kGb18030Ranges;
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

@@ -4,7 +4,7 @@
 
 #include "encoding/labels.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 namespace {
 
@@ -29,4 +29,4 @@ std::optional<Encoding> encodingOf(std::string_view label) {
 
 std::string_view nameOf(Encoding encoding) { return kEncodingNames[static_cast<std::size_t>(encoding)]; }
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

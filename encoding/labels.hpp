@@ -7,7 +7,7 @@
 
 #include "encoding/encoding.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 struct Label {
   std::string_view text;  // lowercase
@@ -17,4 +17,4 @@ struct Label {
 // Every label, sorted in byte order.
 extern const std::span<const Label> kLabels;
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

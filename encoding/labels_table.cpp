@@ -2,7 +2,7 @@
 // Every label of the Encoding standard, sorted in byte order for a binary search.
 #include "encoding/labels.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 namespace {
 
 const Label kRows[227] = {
@@ -239,4 +239,4 @@ const Label kRows[227] = {
 
 const std::span<const Label> kLabels(kRows);
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

@@ -10,7 +10,7 @@
 #include "encoding/decoders.hpp"
 #include "text/utf8.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 enum class Second { written, error, lead };
 
@@ -51,4 +51,4 @@ std::string decodeWithLeadByte(std::string_view page, First first, SecondByte se
   return out;
 }
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

@@ -5,7 +5,7 @@
 
 #include "text/utf8.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 namespace {
 
@@ -326,4 +326,4 @@ Sniffed sniff(std::string_view page, std::optional<Encoding> given) {
   return {Encoding::windows1252, Source::fallback, 0};
 }
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

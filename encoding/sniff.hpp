@@ -8,7 +8,7 @@
 
 #include "encoding/encoding.hpp"
 
-namespace encoding {
+namespace unmarkify::encoding {
 
 // The page's byte order mark: UTF-8 (EF BB BF), UTF-16BE (FE FF) or
 // UTF-16LE (FF FE), and its length; nothing without one.
@@ -50,4 +50,4 @@ struct Sniffed {
 // declares nothing.
 Sniffed sniff(std::string_view page, std::optional<Encoding> given = std::nullopt);
 
-}  // namespace encoding
+}  // namespace unmarkify::encoding

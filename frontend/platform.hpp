@@ -24,7 +24,7 @@ enum class Program { unmarkify, unmarkifyPlain };
 using StripStep = std::string (*)(std::string& content);
 
 // Start-up, called once before anything else: the floating-point environment
-// (text::initFloatingPoint), then whatever the platform keeps to answer
+// (unmarkify::text::initFloatingPoint), then whatever the platform keeps to answer
 // givenNames. Windows reads GetCommandLineA and ignores the rest. POSIX
 // reads the options first: --help, --version and a usage error (status 2)
 // end the process here, and so does the filter ("-" as the only name, the

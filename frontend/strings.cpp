@@ -27,7 +27,7 @@ std::size_t searchForward(const char* data, std::size_t size, std::size_t from,
   const char* cursor = data + from;
   const char* lastStart = data + (size - m);  // the last offset where a match fits
   while (cursor <= lastStart) {
-    const void* hit = text::findByte(cursor, first, static_cast<std::size_t>(lastStart - cursor) + 1);
+    const void* hit = unmarkify::text::findByte(cursor, first, static_cast<std::size_t>(lastStart - cursor) + 1);
     if (hit == nullptr) return kNotFound;
     const char* at = static_cast<const char*>(hit);
     if (std::memcmp(at + 1, rest, m - 1) == 0) return static_cast<std::size_t>(at - data);

@@ -6,7 +6,7 @@
 
 #include "unmarkify/encoding.hpp"
 
-namespace markup {
+namespace unmarkify::markup {
 
 // How character references are read and written: as the Windows build reads
 // them, to Windows-1252 bytes, the code page the system was made for (the
@@ -63,4 +63,4 @@ void collapseBlanks(std::string& text);
 // Windows-1252 reading's index or a UTF-8 text that grows finds no storage.
 void decodeEntities(std::string& text, Encoding encoding = Encoding::windows1252);
 
-}  // namespace markup
+}  // namespace unmarkify::markup

@@ -5,7 +5,7 @@
 #include "markup/markup.hpp"
 #include "plain/plain.hpp"
 
-namespace markup {
+namespace unmarkify::markup {
 
 namespace {
 
@@ -52,4 +52,4 @@ void collapseBlanks(std::string& text) {
   text.resize(write);
 }
 
-}  // namespace markup
+}  // namespace unmarkify::markup

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace markup {
+namespace unmarkify::markup {
 
 // "&nbsp;" and every byte below 32 become spaces, and the blanks (spaces,
 // control bytes, "&nbsp;") that follow a "<" go. Then every head, style and
@@ -33,4 +33,4 @@ void removeCommentsAndTags(std::string& text);
 // that an unclosed "<p" or "<h" at the very end adds finds no storage.
 void applyBlankRules(std::string& text);
 
-}  // namespace markup
+}  // namespace unmarkify::markup

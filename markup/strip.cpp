@@ -11,7 +11,7 @@
 #include "markup/steps.hpp"
 #include "text/find_byte.hpp"
 
-namespace markup {
+namespace unmarkify::markup {
 
 namespace {
 
@@ -420,4 +420,4 @@ std::string stripMarkup(const std::string& text, Encoding encoding) {
   return stripMarkup(std::string(text), encoding);
 }
 
-}  // namespace markup
+}  // namespace unmarkify::markup

@@ -5,7 +5,7 @@
 
 #include "text/find_byte.hpp"
 
-namespace plain {
+namespace unmarkify::plain {
 
 void removeSpansInPlace(std::string& text, char opening, char closing) {
   if (text.empty()) return;
@@ -36,4 +36,4 @@ void removeSpansInPlace(std::string& text, char opening, char closing) {
   text.resize(static_cast<std::size_t>(write - data));
 }
 
-}  // namespace plain
+}  // namespace unmarkify::plain

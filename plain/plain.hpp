@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace plain {
+namespace unmarkify::plain {
 
 // Deletes, in place, every span from an opening byte to the next closing byte,
 // both included; an unclosed span runs to the end. Spans do not nest, a closing
@@ -11,4 +11,4 @@ namespace plain {
 // throws: nothing is allocated.
 void removeSpansInPlace(std::string& text, char opening, char closing);
 
-}  // namespace plain
+}  // namespace unmarkify::plain

@@ -187,7 +187,7 @@ def encodings_header():
         "#include <cstdint>",
         "#include <string_view>",
         "",
-        "namespace encoding {",
+        "namespace unmarkify::encoding {",
         "",
         "enum class Encoding : std::uint8_t {",
     ]
@@ -210,7 +210,7 @@ def encodings_header():
         "inline constexpr std::int8_t kSingleByteRow[kEncodingCount] = {",
     ]
     lines += rows_of(rows, 20, str)
-    lines += ["};", "", "}  // namespace encoding", ""]
+    lines += ["};", "", "}  // namespace unmarkify::encoding", ""]
     return "\n".join(lines)
 
 
@@ -232,14 +232,14 @@ def main():
         "// Every label of the Encoding standard, sorted in byte order for a binary search.",
         '#include "encoding/labels.hpp"',
         "",
-        "namespace encoding {",
+        "namespace unmarkify::encoding {",
         "namespace {",
         "",
         f"const Label kRows[{len(labels)}] = {{",
     ]
     lines += [f'    {{"{label}", Encoding::{identifier}}},' for label, identifier in labels]
     lines += ["};", "", "}  // namespace", "", "const std::span<const Label> kLabels(kRows);", "",
-              "}  // namespace encoding", ""]
+              "}  // namespace unmarkify::encoding", ""]
     (out / "labels_table.cpp").write_text("\n".join(lines))
 
     lines = [
@@ -248,7 +248,7 @@ def main():
         "// where a pointer has no code point.",
         '#include "encoding/index_tables.hpp"',
         "",
-        "namespace encoding {",
+        "namespace unmarkify::encoding {",
         "",
         "// Bytes 0x80 to 0xFF of each single-byte encoding, in the order of",
         "// SingleByte.",
@@ -282,7 +282,7 @@ def main():
     lines += ["namespace {", "", f"const Gb18030Range kRanges[{len(ranges)}] = {{"]
     lines += rows_of(ranges, 6, lambda r: f"{{{r[0]}, {hex(r[1])}}}")
     lines += ["};", "", "}  // namespace", "", "const std::span<const Gb18030Range> kGb18030Ranges(kRanges);", "",
-              "}  // namespace encoding", ""]
+              "}  // namespace unmarkify::encoding", ""]
     (out / "index_tables.cpp").write_text("\n".join(lines))
 
 

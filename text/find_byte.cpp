@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-namespace text {
+namespace unmarkify::text {
 
 // The C library's search, which glibc runs a vector at a time.
 const void* findByte(const void* start, int value, std::size_t size) {
   return std::memchr(start, value, size);
 }
 
-}  // namespace text
+}  // namespace unmarkify::text

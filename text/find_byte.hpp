@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace text {
+namespace unmarkify::text {
 
 // The first of the `size` bytes from `start` that equals `value` taken as an
 // unsigned byte, or null; no byte past them is read. POSIX builds take the C
@@ -24,4 +24,4 @@ inline std::size_t findByteFrom(std::string_view text, char byte, std::size_t fr
                         : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
 }
 
-}  // namespace text
+}  // namespace unmarkify::text

@@ -8,7 +8,7 @@
 
 #include "text/find_byte.hpp"
 
-namespace text {
+namespace unmarkify::text {
 
 const void* findByte(const void* start, int value, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(start);
@@ -27,4 +27,4 @@ const void* findByte(const void* start, int value, std::size_t size) {
   return nullptr;
 }
 
-}  // namespace text
+}  // namespace unmarkify::text

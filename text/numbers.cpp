@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <limits>
 
-namespace text {
+namespace unmarkify::text {
 
 namespace {
 
@@ -229,4 +229,4 @@ long double numberOf(const std::string& text) {
   return decimalForm(text, at);
 }
 
-}  // namespace text
+}  // namespace unmarkify::text

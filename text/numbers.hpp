@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace text {
+namespace unmarkify::text {
 
 // Masks every floating-point exception and rounds to nearest, ties to even,
 // with the x87 unit at its full 64-bit significand. Both programs call it first.
@@ -23,4 +23,4 @@ std::int64_t roundToInteger(long double value);
 // that decides how the bits read as a signed value; more than 64 bits give 0.
 long double numberOf(const std::string& text);
 
-}  // namespace text
+}  // namespace unmarkify::text

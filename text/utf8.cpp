@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace text {
+namespace unmarkify::text {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::string utf8Of(char32_t code) {
   return std::string(bytes, writeUtf8(code, bytes));
 }
 
-}  // namespace text
+}  // namespace unmarkify::text

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace text {
+namespace unmarkify::text {
 
 // Whether the bytes are well-formed UTF-8 (RFC 3629): every sequence complete,
 // in its shortest form, no surrogate (U+D800 to U+DFFF) and nothing past
@@ -24,4 +24,4 @@ std::string utf8Of(char32_t code);
 // The same bytes written at `out`, which has room for 4; returns how many.
 std::size_t writeUtf8(char32_t code, char* out);
 
-}  // namespace text
+}  // namespace unmarkify::text

@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace text {
+namespace unmarkify::text {
 
 namespace windows1252_detail {
 
@@ -51,4 +51,4 @@ inline char32_t windows1252Character(unsigned char byte) {
   return byte >= 0x80 && byte <= 0x9F ? windows1252_detail::kHigh[byte - 0x80] : byte;
 }
 
-}  // namespace text
+}  // namespace unmarkify::text

@@ -2,7 +2,7 @@
 
 #include "visible/tokenizer.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::uint32_t attributesHash(std::string_view startTag, Steps& steps) {
   return hash == 0 ? 1 : hash;
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -7,7 +7,7 @@
 
 #include "visible/steps.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 // An order-free hash of the attributes of the start tag whose text (from
 // its "<" to its ">") is `startTag`: every attribute, the first of a repeated
@@ -15,4 +15,4 @@ namespace visible {
 // so that 0 can stand for a hash not yet worked out. Adds a step a byte.
 std::uint32_t attributesHash(std::string_view startTag, Steps& steps);
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace visible {
+namespace unmarkify::visible {
 
 class ByteSet {
  public:
@@ -35,4 +35,4 @@ class ByteSet {
   std::array<bool, 256> member_;
 };
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -7,7 +7,7 @@
 #include "visible/element_kinds.hpp"
 #include "visible/whitespace.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 namespace {
 
@@ -227,4 +227,4 @@ InlineStyle parseStyleAttribute(std::string_view style) {
   return result;
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

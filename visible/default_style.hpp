@@ -8,7 +8,7 @@
 
 #include "visible/document.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 enum class Display : std::uint8_t {
   none,
@@ -51,4 +51,4 @@ struct InlineStyle {
 };
 InlineStyle parseStyleAttribute(std::string_view style);
 
-}  // namespace visible
+}  // namespace unmarkify::visible

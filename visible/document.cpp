@@ -1,6 +1,6 @@
 #include "visible/document.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 void Document::insert(NodeId node, NodeId parent, NodeId before) {
   Node& n = nodes_[node];
@@ -54,4 +54,4 @@ void Document::releaseRetired() {
   retired_.resize(kept);
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -15,7 +15,7 @@
 #include "visible/element_names.hpp"
 #include "visible/paged_vector.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 using NodeId = std::uint32_t;
 inline constexpr NodeId kNoNode = static_cast<NodeId>(-1);
@@ -209,4 +209,4 @@ class Document {
   NodeId released_ = kNoNode;
 };
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace visible {
+namespace unmarkify::visible {
 
 namespace {
 
@@ -179,4 +179,4 @@ bool quirksIdentifiers(const std::optional<std::string>& publicIdentifier,
          (id.starts_with("-//w3c//dtd html 4.01 frameset//") || id.starts_with("-//w3c//dtd html 4.01 transitional//"));
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

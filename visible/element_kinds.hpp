@@ -8,7 +8,7 @@
 
 #include "visible/document.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 // The special category: elements that end the adoption agency's search and
 // that "any other end tag" does not walk past.
@@ -58,4 +58,4 @@ inline bool isHeadContent(Name name) {
                         Name::style, Name::template_, Name::title});
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace visible {
+namespace unmarkify::visible {
 
 namespace {
 
@@ -52,4 +52,4 @@ Name nameOf(std::string_view text) {
 
 std::string_view textOf(Name name) { return name == Name::other ? std::string_view() : kTexts[static_cast<std::size_t>(name)]; }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

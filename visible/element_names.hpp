@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace visible {
+namespace unmarkify::visible {
 
 // One row a name, sorted: its identifier (template_, for the keyword; "-"
 // written "_") and its text.
@@ -164,4 +164,4 @@ Name nameOf(std::string_view text);
 // The text of a listed name.
 std::string_view textOf(Name name);
 
-}  // namespace visible
+}  // namespace unmarkify::visible

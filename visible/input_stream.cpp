@@ -4,7 +4,7 @@
 
 #include "encoding/sniff.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 void preprocessNewlines(std::string& stream) {
   std::size_t at = stream.find('\r');
@@ -33,4 +33,4 @@ std::string inputStream(std::string page, std::optional<encoding::Encoding> give
   return stream;
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -8,7 +8,7 @@
 
 #include "encoding/encoding.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 // The encoding is sniffed as a browser does (encoding/sniff.hpp): a byte
 // order mark, else the one given, else the page's <meta> declaration, else
@@ -22,4 +22,4 @@ std::string inputStream(std::string page, std::optional<encoding::Encoding> give
 // pair and every lone CR become one LF.
 void preprocessNewlines(std::string& stream);
 
-}  // namespace visible
+}  // namespace unmarkify::visible

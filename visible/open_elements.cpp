@@ -4,7 +4,7 @@
 
 #include "visible/element_kinds.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 namespace {
 
@@ -306,4 +306,4 @@ void OpenElements::addWords(Slot slot) {
   }
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

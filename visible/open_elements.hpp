@@ -30,7 +30,7 @@
 #include "visible/paged_vector.hpp"
 #include "visible/steps.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 // The kinds of element the stack finds by position, as mask bits.
 enum StackKind : std::uint8_t {
@@ -129,4 +129,4 @@ class OpenElements {
   std::vector<PagedVector<std::uint64_t>> masks_;
 };
 
-}  // namespace visible
+}  // namespace unmarkify::visible

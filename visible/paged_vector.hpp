@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace visible {
+namespace unmarkify::visible {
 
 template <typename T, unsigned kPageBits = 12>
 class PagedVector {
@@ -42,4 +42,4 @@ class PagedVector {
   std::size_t size_ = 0;
 };
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -7,7 +7,7 @@
 #include "visible/element_kinds.hpp"
 #include "visible/whitespace.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 // The items are strings, appended as they come, and required line break
 // counts, which wait, as the maximum of a run, until the next string (none
@@ -483,4 +483,4 @@ void RenderedText::consume(NodeId node) {
   if (open_ == nullptr && doc_.retiredCount() >= kRetiredAtOnce) doc_.releaseRetired();
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

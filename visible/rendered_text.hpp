@@ -14,7 +14,7 @@
 #include "visible/steps.hpp"
 #include "visible/tree_sink.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 // Walks the body in tree order, with a stack of its own (no depth of the
 // tree costs the call stack). Each node is taken out of the tree and
@@ -142,4 +142,4 @@ class RenderedText final : public TreeSink {
 // move or restyle content whose text it has written.
 struct WrittenTextMoved {};
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace visible {
+namespace unmarkify::visible {
 
 struct Steps {
   std::uint64_t count = 0;
@@ -23,4 +23,4 @@ struct Steps {
 inline constexpr std::uint64_t kStepsPerByte = 16;
 inline constexpr std::uint64_t kStepsPerPage = 4096;
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -6,7 +6,7 @@
 #include "visible/byte_set.hpp"
 #include "visible/tokenizer_states.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 const std::string* Tag::attribute(std::string_view attributeName) const {
   for (const Attribute& a : attributes) {
@@ -325,4 +325,4 @@ void Tokenizer::cdataStates() {
   }
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -16,7 +16,7 @@
 #include "visible/element_names.hpp"
 #include "visible/steps.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 struct Attribute {
   std::string name;   // lower-cased ASCII
@@ -186,4 +186,4 @@ class Tokenizer {
   std::string lastStartTag_;
 };
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -4,7 +4,7 @@
 #include "visible/byte_set.hpp"
 #include "visible/tokenizer_states.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 namespace {
 
@@ -174,4 +174,4 @@ void Tokenizer::commentStates() {
   }
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

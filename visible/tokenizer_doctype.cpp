@@ -2,7 +2,7 @@
 // force-quirks flag of a DOCTYPE that is cut short or malformed.
 #include "visible/tokenizer_states.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 void Tokenizer::doctypeStates() {
   const int c = consume();
@@ -162,4 +162,4 @@ void Tokenizer::doctypeStates() {
   }
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -8,7 +8,7 @@
 #include "text/utf8.hpp"
 #include "visible/tokenizer_states.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 void Tokenizer::characterReference() {
   const bool attribute = inAttributeValue();
@@ -44,4 +44,4 @@ void Tokenizer::characterReference() {
   state_ = returnState_;
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

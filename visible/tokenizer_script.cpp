@@ -4,7 +4,7 @@
 #include "visible/byte_set.hpp"
 #include "visible/tokenizer_states.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 namespace {
 
@@ -187,4 +187,4 @@ void Tokenizer::scriptStates() {
   }
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -4,7 +4,7 @@
 
 #include "visible/tokenizer.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 // Every state, by the standard's name, with its family: the member function
 // that runs the states of the family. A state is added by a row here and
@@ -121,4 +121,4 @@ inline bool startsCaseless(std::string_view text, std::string_view word) {
 // U+FFFD REPLACEMENT CHARACTER in UTF-8, for a NUL where the standard says so.
 inline constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -6,7 +6,7 @@
 #include "visible/byte_set.hpp"
 #include "visible/tokenizer_states.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 void Tokenizer::startTag(bool end) {
   tag_.name.clear();
@@ -262,4 +262,4 @@ void Tokenizer::tagStates() {
   }
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

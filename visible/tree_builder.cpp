@@ -10,7 +10,7 @@
 #include "visible/element_kinds.hpp"
 #include "visible/whitespace.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 void TreeBuilder::startFragment(std::string_view context, Namespace ns) {
   Tag tag;
@@ -533,4 +533,4 @@ void TreeBuilder::closeCell() {
   mode_ = Mode::inRow;
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

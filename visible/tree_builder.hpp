@@ -23,7 +23,7 @@
 #include "visible/tokenizer.hpp"
 #include "visible/tree_sink.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 class TreeBuilder final : public TokenSink {
  public:
@@ -224,4 +224,4 @@ class TreeBuilder final : public TokenSink {
   bool pendingTableTextHasNonSpace_ = false;
 };
 
-}  // namespace visible
+}  // namespace unmarkify::visible

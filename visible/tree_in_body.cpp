@@ -4,7 +4,7 @@
 #include "visible/tree_builder.hpp"
 #include "visible/whitespace.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 namespace {
 
@@ -495,4 +495,4 @@ void TreeBuilder::inForeign(Token& token) {
   }
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -6,7 +6,7 @@
 #include "visible/tree_builder.hpp"
 #include "visible/whitespace.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 namespace {
 
@@ -417,4 +417,4 @@ void TreeBuilder::inTemplate(Token& token) {
   }
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

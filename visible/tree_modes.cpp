@@ -5,7 +5,7 @@
 #include "visible/tree_builder.hpp"
 #include "visible/whitespace.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 void TreeBuilder::initial(Token& token) {
   if (token.kind == Kind::characters) {
@@ -351,4 +351,4 @@ void TreeBuilder::afterAfterFrameset(Token& token) {
   }
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -13,7 +13,7 @@
 #include "visible/open_elements.hpp"
 #include "visible/tokenizer.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 class TreeSink {
  public:
@@ -58,4 +58,4 @@ class TreeSink {
   ~TreeSink() = default;
 };
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -6,7 +6,7 @@
 #include "visible/rendered_text.hpp"
 #include "visible/tree_builder.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 std::string renderedText(std::string_view stream, Reading reading) {
   Steps steps;
@@ -32,4 +32,4 @@ std::string visibleText(std::string page, std::optional<encoding::Encoding> give
   }
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -9,7 +9,7 @@
 #include "encoding/encoding.hpp"
 #include "visible/steps.hpp"
 
-namespace visible {
+namespace unmarkify::visible {
 
 // The page read as a browser reads it, in the encoding given or else the one
 // it sniffs (input_stream.hpp), and built into its
@@ -32,4 +32,4 @@ enum class Reading { streamed, whole };
 std::string renderedText(std::string_view stream, Reading reading);
 std::string renderedText(std::string_view stream, Reading reading, Steps& steps);
 
-}  // namespace visible
+}  // namespace unmarkify::visible

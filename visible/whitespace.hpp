@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace visible {
+namespace unmarkify::visible {
 
 inline bool isSpaceCharacter(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
@@ -15,4 +15,4 @@ inline std::size_t leadingWhitespace(std::string_view text) {
   return n;
 }
 
-}  // namespace visible
+}  // namespace unmarkify::visible

@@ -18,7 +18,7 @@ Output output = Output::stripped;
 }  // namespace
 
 void startUp(int argc, char** argv, Program program, StripStep strip) {
-  text::initFloatingPoint();
+  unmarkify::text::initFloatingPoint();
   // A reader that goes away (a closed pipe on standard output, a FIFO given as
   // an output name) and a write past the file size limit must make the write
   // fail, not end the process: the batch goes on to its report and status.

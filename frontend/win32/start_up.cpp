@@ -35,7 +35,7 @@ HINSTANCE moduleInstance() { return instance; }
 // The command line is the system's own, read whole: there are no options and
 // no filter, so neither the arguments nor the program's step are needed here.
 void startUp(int /*argc*/, char** /*argv*/, Program /*program*/, StripStep /*strip*/) {
-  text::initFloatingPoint();
+  unmarkify::text::initFloatingPoint();
   instance = GetModuleHandleA(nullptr);
   const char* commandLine = GetCommandLineA();
   tail = win32::commandTailOf(commandLine != nullptr ? commandLine : "");

@@ -9,7 +9,7 @@
 #include "markup/references/windows1252/decoder.hpp"
 #include "text/utf8.hpp"
 
-namespace markup {
+namespace unmarkify::markup {
 
 Encoding readingFor(std::string_view text, Encoding encoding) {
   if (encoding != Encoding::automatic) return encoding;
@@ -30,4 +30,4 @@ void decodeEntities(std::string& text, Encoding encoding) {
   }
 }
 
-}  // namespace markup
+}  // namespace unmarkify::markup

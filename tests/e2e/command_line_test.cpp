@@ -108,7 +108,7 @@ TEST_F(CommandLineTest, NamesThatBeginWithADash) {
   const Result dashes = run(kUnmarkify, {"--encoding=auto", "--", "-x.html", "--help", "-"});
   EXPECT_EQ(dashes.status, 0);
   EXPECT_EQ(dashes.out, "3 files with tags stripped\n -x.html.txt\n --help.txt\n -.txt\n");
-  EXPECT_EQ(readFile(at("--help.txt")), markup::stripMarkup(kPage));
+  EXPECT_EQ(readFile(at("--help.txt")), unmarkify::markup::stripMarkup(kPage));
   const Result afterAName = run(kPlain, {"page.html", "-x.html"});
   EXPECT_EQ(afterAName.status, 0);
   EXPECT_EQ(afterAName.out, "2 files with tags stripped\n page.html.txt\n -x.html.txt\n");

@@ -39,10 +39,10 @@ const std::string kPage =
     "<html><head><title>Title</title><style>p{}</style></head>\r\n"
     "<body><h1>Fish &amp; chips</h1>\r\n<p>Hot,<br>salted &lt;and&gt; fresh.</p></body></html>\r\n";
 
-std::string stripped(const std::string& content) { return markup::stripMarkup(content); }
+std::string stripped(const std::string& content) { return unmarkify::markup::stripMarkup(content); }
 
 std::string plainStripped(std::string content) {
-  plain::removeSpansInPlace(content, '<', '>');
+  unmarkify::plain::removeSpansInPlace(content, '<', '>');
   return content;
 }
 

@@ -11,7 +11,7 @@ int main() {
   std::string line;
   while (std::getline(std::cin, line)) {
     const std::size_t tab = line.find('\t');
-    const std::optional<encoding::Encoding> found = encoding::encodingOf(line.substr(0, tab));
+    const std::optional<unmarkify::encoding::Encoding> found = unmarkify::encoding::encodingOf(line.substr(0, tab));
     if (tab == std::string::npos || !found) {
       std::cerr << "decode_lines: bad line: " << line << "\n";
       return 2;
@@ -20,7 +20,7 @@ int main() {
     for (std::size_t i = tab + 1; i + 1 < line.size(); i += 2) {
       bytes.push_back(static_cast<char>(hex(line[i]) * 16 + hex(line[i + 1])));
     }
-    const std::string text = encoding::decode(bytes, *found);
+    const std::string text = unmarkify::encoding::decode(bytes, *found);
     static const char kDigits[] = "0123456789abcdef";
     std::string out;
     for (const char c : text) {

@@ -16,17 +16,17 @@
 
 namespace {
 
-using encoding::Encoding;
-using encoding::Source;
+using unmarkify::encoding::Encoding;
+using unmarkify::encoding::Source;
 
 TEST(EncodingLabels, EveryLabelNamesItsEncodingInAnyCase) {
-  for (const encoding::Label& label : encoding::kLabels) {
+  for (const unmarkify::encoding::Label& label : unmarkify::encoding::kLabels) {
     std::string upper(label.text);
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
-    EXPECT_EQ(encoding::encodingOf(label.text), label.encoding) << label.text;
-    EXPECT_EQ(encoding::encodingOf(" \t" + upper + "\n\f"), label.encoding) << upper;
+    EXPECT_EQ(unmarkify::encoding::encodingOf(label.text), label.encoding) << label.text;
+    EXPECT_EQ(unmarkify::encoding::encodingOf(" \t" + upper + "\n\f"), label.encoding) << upper;
   }
-  EXPECT_EQ(encoding::kLabels.size(), 227u);
+  EXPECT_EQ(unmarkify::encoding::kLabels.size(), 227u);
 }
 
 TEST(EncodingLabels, NamesAndTextsThatAreNoLabel) {
@@ -39,12 +39,12 @@ TEST(EncodingLabels, NamesAndTextsThatAreNoLabel) {
       {"logical", "iso-8859-8-i"}, {"koi8-ru", "koi8-u"},     {"x-user-defined", "x-user-defined"},
   };
   for (const auto& row : rows) {
-    const std::optional<Encoding> found = encoding::encodingOf(row.label);
+    const std::optional<Encoding> found = unmarkify::encoding::encodingOf(row.label);
     ASSERT_TRUE(found) << row.label;
-    EXPECT_EQ(encoding::nameOf(*found), row.name) << row.label;
+    EXPECT_EQ(unmarkify::encoding::nameOf(*found), row.name) << row.label;
   }
   for (const char* text : {"", " ", "auto", "utf 8", "utf-7", "shift_jis;", "iso-8859-1\v", "\xC3\xA9"}) {
-    EXPECT_FALSE(encoding::encodingOf(text)) << oracle::escaped(text);
+    EXPECT_FALSE(unmarkify::encoding::encodingOf(text)) << oracle::escaped(text);
   }
 }
 
@@ -53,7 +53,7 @@ TEST(EncodingLabels, NamesAndTextsThatAreNoLabel) {
 TEST(EncodingDecoders, Windows1252IsTheStrippersReading) {
   for (int b = 0x80; b <= 0xFF; ++b) {
     const std::string page(1, static_cast<char>(b));
-    EXPECT_EQ(encoding::decode(page, Encoding::windows1252), text::utf8Of(text::windows1252Character(
+    EXPECT_EQ(unmarkify::encoding::decode(page, Encoding::windows1252), unmarkify::text::utf8Of(unmarkify::text::windows1252Character(
                                                                  static_cast<unsigned char>(b))))
         << b;
   }
@@ -100,8 +100,8 @@ TEST(EncodingDecoders, SequencesAndErrorsAsTheStandardReadsThem) {
       {Encoding::windows1255, "\xCA\xFF", std::string("\xD6\xBA") + kError},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(encoding::decode(row.bytes, row.encoding), row.text)
-        << encoding::nameOf(row.encoding) << ": " << oracle::escaped(row.bytes);
+    EXPECT_EQ(unmarkify::encoding::decode(row.bytes, row.encoding), row.text)
+        << unmarkify::encoding::nameOf(row.encoding) << ": " << oracle::escaped(row.bytes);
   }
 }
 
@@ -156,8 +156,8 @@ TEST(EncodingSniffing, EachStepInItsOrder) {
       {"caf\xE9", std::nullopt, Encoding::windows1252, Source::fallback},
   };
   for (const auto& row : rows) {
-    const encoding::Sniffed sniffed = encoding::sniff(row.page, row.given);
-    EXPECT_EQ(encoding::nameOf(sniffed.encoding), encoding::nameOf(row.encoding)) << oracle::escaped(row.page);
+    const unmarkify::encoding::Sniffed sniffed = unmarkify::encoding::sniff(row.page, row.given);
+    EXPECT_EQ(unmarkify::encoding::nameOf(sniffed.encoding), unmarkify::encoding::nameOf(row.encoding)) << oracle::escaped(row.page);
     EXPECT_EQ(static_cast<int>(sniffed.source), static_cast<int>(row.source)) << oracle::escaped(row.page);
   }
 }
@@ -178,7 +178,7 @@ TEST(EncodingSniffing, TheTextOfPagesInTheirEncodings) {
       {"\xEF\xBB\xBF<p>caf\xC3\xA9", Encoding::windows1252, "caf\xC3\xA9\n"},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(visible::visibleText(row.page, row.given), row.text) << oracle::escaped(row.page);
+    EXPECT_EQ(unmarkify::visible::visibleText(row.page, row.given), row.text) << oracle::escaped(row.page);
   }
 }
 

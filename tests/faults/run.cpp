@@ -18,10 +18,10 @@
 namespace faults {
 namespace {
 
-std::string fullStrip(std::string content) { return markup::stripMarkup(content); }
+std::string fullStrip(std::string content) { return unmarkify::markup::stripMarkup(content); }
 
 std::string plainStrip(std::string content) {
-  plain::removeSpansInPlace(content, '<', '>');
+  unmarkify::plain::removeSpansInPlace(content, '<', '>');
   return content;
 }
 

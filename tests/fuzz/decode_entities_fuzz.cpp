@@ -18,36 +18,36 @@ namespace {
 constexpr std::size_t kShortInput = 512;
 constexpr std::size_t kRepeatedSize = 8192;
 
-void compare(const std::string& input, markup::Encoding encoding) {
-  const bool utf8 = encoding == markup::Encoding::utf8;
+void compare(const std::string& input, unmarkify::markup::Encoding encoding) {
+  const bool utf8 = encoding == unmarkify::markup::Encoding::utf8;
   std::string expected = input;
   oracle::decodeEntities(expected, encoding);
 
   std::string decoded = input;
-  markup::decodeEntities(decoded, encoding);
+  unmarkify::markup::decodeEntities(decoded, encoding);
   fuzz::expectEqual(utf8 ? "decodeEntities in UTF-8 gives what the model of HTML's reading gives" : "decodeEntities gives what the reference gives",
                     input, expected, decoded);
 
   if (utf8) {
-    if (text::isUtf8(input)) {
-      fuzz::expectEqual("UTF-8 stays UTF-8", input, "valid", text::isUtf8(decoded) ? "valid" : "not UTF-8");
+    if (unmarkify::text::isUtf8(input)) {
+      fuzz::expectEqual("UTF-8 stays UTF-8", input, "valid", unmarkify::text::isUtf8(decoded) ? "valid" : "not UTF-8");
     }
     return;
   }
   std::string indexed = input;
-  markup::windows1252::decodeEntities(indexed, markup::windows1252::entityValue, markup::windows1252::Start::filing);
+  unmarkify::markup::windows1252::decodeEntities(indexed, unmarkify::markup::windows1252::entityValue, unmarkify::markup::windows1252::Start::filing);
   fuzz::expectEqual("the index from the first reference gives what the reference gives", input, expected, indexed);
 }
 
 void compare(const std::string& input) {
-  compare(input, markup::Encoding::windows1252);
-  compare(input, markup::Encoding::utf8);
+  compare(input, unmarkify::markup::Encoding::windows1252);
+  compare(input, unmarkify::markup::Encoding::utf8);
 
   std::string madeUp = input;
   oracle::windows1252::decodeEntities(madeUp, oracle::mixedValue);
-  for (const markup::windows1252::Start start : {markup::windows1252::Start::byWork, markup::windows1252::Start::filing}) {
+  for (const unmarkify::markup::windows1252::Start start : {unmarkify::markup::windows1252::Start::byWork, unmarkify::markup::windows1252::Start::filing}) {
     std::string decoded = input;
-    markup::windows1252::decodeEntities(decoded, oracle::mixedValue, start);
+    unmarkify::markup::windows1252::decodeEntities(decoded, oracle::mixedValue, start);
     fuzz::expectEqual("made-up values give what the reference gives", input, madeUp, decoded);
   }
 }

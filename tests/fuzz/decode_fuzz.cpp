@@ -8,22 +8,22 @@
 #include "text/utf8.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using encoding::Encoding;
+  using unmarkify::encoding::Encoding;
   const std::string input = fuzz::bytesOf(data, size);
-  const bool ascii = text::asciiPrefix(input) == input.size();
+  const bool ascii = unmarkify::text::asciiPrefix(input) == input.size();
   const bool shifts = input.find_first_of("\x0E\x0F\x1B") != std::string::npos;
   for (int e = 0; e <= static_cast<int>(Encoding::xUserDefined); ++e) {
     const auto encoding = static_cast<Encoding>(e);
-    const std::string text = encoding::decode(input, encoding);
-    fuzz::expect(text::isUtf8(text), "the decoded text is UTF-8", input);
+    const std::string text = unmarkify::encoding::decode(input, encoding);
+    fuzz::expect(unmarkify::text::isUtf8(text), "the decoded text is UTF-8", input);
     const bool asciiCompatible = encoding != Encoding::utf16be && encoding != Encoding::utf16le &&
                                  encoding != Encoding::replacement &&
                                  (encoding != Encoding::iso2022Jp || !shifts);
     if (ascii && asciiCompatible) fuzz::expectEqual("ASCII decodes as itself", input, input, text);
   }
-  if (text::isUtf8(input)) {
-    fuzz::expectEqual("UTF-8 decodes as itself", input, input, encoding::decode(input, Encoding::utf8));
+  if (unmarkify::text::isUtf8(input)) {
+    fuzz::expectEqual("UTF-8 decodes as itself", input, input, unmarkify::encoding::decode(input, Encoding::utf8));
   }
-  fuzz::expect(encoding::sniff(input).skip <= input.size(), "the byte order mark is in the page", input);
+  fuzz::expect(unmarkify::encoding::sniff(input).skip <= input.size(), "the byte order mark is in the page", input);
   return 0;
 }

@@ -47,18 +47,18 @@ void expectNumber(const char* check, const std::string& input, long double expec
 
 void anyText(const std::string& input) {
   const std::string text = input.substr(1);
-  const long double value = text::numberOf(text);
+  const long double value = unmarkify::text::numberOf(text);
   fuzz::expect(std::isfinite(value), "numberOf is finite", text);
   static_cast<void>(frontend::charsOf({static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(text::roundToInteger(value)))}));
+      static_cast<std::uint32_t>(unmarkify::text::roundToInteger(value)))}));
 
   expectNumber("numberOf ignores what follows the number", text, value,
-               text::numberOf(text + "Z" + text));
+               unmarkify::text::numberOf(text + "Z" + text));
   expectNumber("numberOf skips leading spaces, TABs and LFs", text, value,
-               text::numberOf(" \t\n " + text));
+               unmarkify::text::numberOf(" \t\n " + text));
   if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.')) {
-    expectNumber("a minus sign negates the number", text, -value, text::numberOf("-" + text));
-    expectNumber("a plus sign changes nothing", text, value, text::numberOf("+" + text));
+    expectNumber("a minus sign negates the number", text, -value, unmarkify::text::numberOf("-" + text));
+    expectNumber("a plus sign changes nothing", text, value, unmarkify::text::numberOf("+" + text));
   }
 }
 
@@ -91,7 +91,7 @@ void decimalNumber(const std::string& input) {
   const std::string exponentText =
       exponent ? marker + (exponentSigned ? (exponentNegative ? "-" : "+") : "") + exponentDigits : std::string();
   const std::string numberText = sign + mantissa + exponentText;
-  const long double value = text::numberOf(numberText);
+  const long double value = unmarkify::text::numberOf(numberText);
 
   // Significant digits and where the point stands among them.
   std::string digits;
@@ -128,7 +128,7 @@ void decimalNumber(const std::string& input) {
       if (started && ++seen > 18) c = '0';
     }
     expectNumber("digits past the 18th significant one count as zeros", numberText,
-                 text::numberOf(cut), value);
+                 unmarkify::text::numberOf(cut), value);
     return;
   }
   const long exponentValue = exponent ? (exponentNegative ? -1 : 1) * std::stol(exponentDigits) : 0;
@@ -157,7 +157,7 @@ void wholeNumbers(const std::string& input) {
     const long double nearest = std::nearbyintl(value);
     if (nearest >= -0x1p63L && nearest < 0x1p63L) expected = static_cast<std::int64_t>(nearest);
   }
-  const std::int64_t rounded = text::roundToInteger(value);
+  const std::int64_t rounded = unmarkify::text::roundToInteger(value);
   if (rounded != expected) {
     fuzz::fail("roundToInteger rounds to nearest, ties to even", shownValue,
                std::to_string(expected), std::to_string(rounded));
@@ -177,7 +177,7 @@ void wholeNumbers(const std::string& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = (text::initFloatingPoint(), true);
+  static const bool ready = (unmarkify::text::initFloatingPoint(), true);
   static_cast<void>(ready);
   const std::string input = fuzz::bytesOf(data, size);
   if (input.empty()) return 0;

@@ -20,12 +20,12 @@ constexpr std::size_t kMaxSlowPage = 64 * 1024;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string page(reinterpret_cast<const char*>(data), std::min(size, kMaxSlowPage));
-  const std::uint64_t bound = visible::kStepsPerByte * page.size() + visible::kStepsPerPage;
-  for (const visible::Reading reading : {visible::Reading::streamed, visible::Reading::whole}) {
-    visible::Steps steps;
+  const std::uint64_t bound = unmarkify::visible::kStepsPerByte * page.size() + unmarkify::visible::kStepsPerPage;
+  for (const unmarkify::visible::Reading reading : {unmarkify::visible::Reading::streamed, unmarkify::visible::Reading::whole}) {
+    unmarkify::visible::Steps steps;
     try {
-      visible::renderedText(page, reading, steps);
-    } catch (const visible::WrittenTextMoved&) {
+      unmarkify::visible::renderedText(page, reading, steps);
+    } catch (const unmarkify::visible::WrittenTextMoved&) {
     }
     if (steps.count > bound) {
       fuzz::fail(("the page costs " + std::to_string(steps.count) + " steps, over " + std::to_string(bound)).c_str(),

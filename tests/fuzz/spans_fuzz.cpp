@@ -41,17 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string kept = outsideSpans(input, opening, closing);
 
   std::string inPlace = input;
-  plain::removeSpansInPlace(inPlace, opening, closing);
+  unmarkify::plain::removeSpansInPlace(inPlace, opening, closing);
   fuzz::expectEqual("removeSpansInPlace keeps the bytes outside every span", input, kept, inPlace);
 
-  const std::string copied = markup::removeSpans(input, opening, closing);
+  const std::string copied = unmarkify::markup::removeSpans(input, opening, closing);
   fuzz::expectEqual("removeSpans keeps them too, trailing spaces trimmed", input,
                     oracle::trimTrailingSpaces(kept), copied);
   fuzz::expectEqual("removeSpans gives what the reference gives", input,
                     oracle::removeSpans(input, opening, closing), copied);
 
   std::string collapsed = input;
-  markup::collapseBlanks(collapsed);
+  unmarkify::markup::collapseBlanks(collapsed);
   std::string expected = input;
   oracle::collapseBlanks(expected);
   fuzz::expectEqual("collapseBlanks gives what the reference gives", input, expected, collapsed);

@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input = fuzz::bytesOf(data, size);
   const std::string argument = input;
-  const std::string stripped = markup::stripMarkup(argument);
+  const std::string stripped = unmarkify::markup::stripMarkup(argument);
   fuzz::expectEqual("stripMarkup leaves its argument unchanged", input, input, argument);
   fuzz::expectEqual("stripMarkup gives what the reference gives", input,
                     oracle::stripMarkup(input), stripped);

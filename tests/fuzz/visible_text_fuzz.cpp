@@ -11,22 +11,22 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input = fuzz::bytesOf(data, size);
-  using encoding::Encoding;
+  using unmarkify::encoding::Encoding;
   for (const std::optional<Encoding> encoding :
        {std::optional<Encoding>(), std::optional(Encoding::utf8), std::optional(Encoding::windows1252),
         std::optional(Encoding::utf16le), std::optional(Encoding::gb18030), std::optional(Encoding::big5),
         std::optional(Encoding::eucJp), std::optional(Encoding::iso2022Jp), std::optional(Encoding::shiftJis),
         std::optional(Encoding::eucKr)}) {
-    const std::string text = visible::visibleText(input, encoding);
-    fuzz::expect(text::isUtf8(text), "the visible text is UTF-8", input);
+    const std::string text = unmarkify::visible::visibleText(input, encoding);
+    fuzz::expect(unmarkify::text::isUtf8(text), "the visible text is UTF-8", input);
     fuzz::expect(text.empty() || text.back() == '\n', "the visible text ends with a line end", input);
   }
-  if (text::isUtf8(input) && input.find('\r') == std::string::npos) {
+  if (unmarkify::text::isUtf8(input) && input.find('\r') == std::string::npos) {
     try {
-      fuzz::expect(visible::renderedText(input, visible::Reading::streamed) ==
-                       visible::renderedText(input, visible::Reading::whole),
+      fuzz::expect(unmarkify::visible::renderedText(input, unmarkify::visible::Reading::streamed) ==
+                       unmarkify::visible::renderedText(input, unmarkify::visible::Reading::whole),
                    "the streamed text is the whole tree's", input);
-    } catch (const visible::WrittenTextMoved&) {
+    } catch (const unmarkify::visible::WrittenTextMoved&) {
     }
   }
   return 0;

@@ -16,7 +16,7 @@
 
 namespace {
 
-using markup::Encoding;
+using unmarkify::markup::Encoding;
 using markup_tests::Run;
 using markup_tests::decoding;
 using markup_tests::inPlace;
@@ -33,23 +33,23 @@ struct Implementations {
 bool implementationsFor(const std::string& section, Implementations& out) {
   const std::map<std::string, Implementations> fixed = {
       {"stripMarkup",
-       {stripping(markup::stripMarkup, Encoding::windows1252), stripping(oracle::stripMarkup, Encoding::windows1252)}},
-      {"stripMarkup utf-8", {stripping(markup::stripMarkup, Encoding::utf8), stripping(oracle::stripMarkup, Encoding::utf8)}},
-      {"decodeEntities", {decoding(markup::decodeEntities, Encoding::windows1252),
+       {stripping(unmarkify::markup::stripMarkup, Encoding::windows1252), stripping(oracle::stripMarkup, Encoding::windows1252)}},
+      {"stripMarkup utf-8", {stripping(unmarkify::markup::stripMarkup, Encoding::utf8), stripping(oracle::stripMarkup, Encoding::utf8)}},
+      {"decodeEntities", {decoding(unmarkify::markup::decodeEntities, Encoding::windows1252),
                           decoding(oracle::decodeEntities, Encoding::windows1252)}},
       {"decodeEntities utf-8",
-       {decoding(markup::decodeEntities, Encoding::utf8), decoding(oracle::decodeEntities, Encoding::utf8)}},
-      {"collapseBlanks", {inPlace(markup::collapseBlanks), inPlace(oracle::collapseBlanks)}},
-      {"prepareText", {inPlace(markup::prepareText), inPlace(oracle::prepareText)}},
+       {decoding(unmarkify::markup::decodeEntities, Encoding::utf8), decoding(oracle::decodeEntities, Encoding::utf8)}},
+      {"collapseBlanks", {inPlace(unmarkify::markup::collapseBlanks), inPlace(oracle::collapseBlanks)}},
+      {"prepareText", {inPlace(unmarkify::markup::prepareText), inPlace(oracle::prepareText)}},
       // Text that prepareText leaves as it is but for the hidden elements.
-      {"blankHiddenElements", {inPlace(markup::prepareText), inPlace(oracle::blankHiddenElements)}},
+      {"blankHiddenElements", {inPlace(unmarkify::markup::prepareText), inPlace(oracle::blankHiddenElements)}},
       // Steps that the engine does inside removeCommentsAndTags: the
       // reference alone gives their bytes.
       {"markBreakTags", {Run(), inPlace(oracle::markBreakTags)}},
       {"removeComments", {Run(), inPlace(oracle::removeComments)}},
       {"removeCommentsAndTags",
-       {inPlace(markup::removeCommentsAndTags), inPlace(oracle::removeCommentsAndTags)}},
-      {"applyBlankRules", {inPlace(markup::applyBlankRules), inPlace(oracle::applyBlankRules)}},
+       {inPlace(unmarkify::markup::removeCommentsAndTags), inPlace(oracle::removeCommentsAndTags)}},
+      {"applyBlankRules", {inPlace(unmarkify::markup::applyBlankRules), inPlace(oracle::applyBlankRules)}},
   };
   if (const auto found = fixed.find(section); found != fixed.end()) {
     out = found->second;
@@ -66,7 +66,7 @@ bool implementationsFor(const std::string& section, Implementations& out) {
   } else if (section != "removeSpans") {
     return false;
   }
-  out = {spans(markup::removeSpans, opening, closing), spans(oracle::removeSpans, opening, closing)};
+  out = {spans(unmarkify::markup::removeSpans, opening, closing), spans(oracle::removeSpans, opening, closing)};
   return true;
 }
 

@@ -30,7 +30,7 @@ const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 std::string engine(const std::string& input) {
   std::string text = input;
-  markup::decodeCharacterReferences(text);
+  unmarkify::markup::decodeCharacterReferences(text);
   return text;
 }
 
@@ -117,7 +117,7 @@ bool agree(const std::string& input, const std::string& origin) {
 // Every name of the list, alone, cut short by one byte and followed by each
 // byte that decides how far a match reaches.
 TEST(HtmlReferences, EveryNameInEverySurrounding) {
-  for (const markup::NamedCharacterReference& row : markup::namedCharacterReferences()) {
+  for (const unmarkify::markup::NamedCharacterReference& row : unmarkify::markup::namedCharacterReferences()) {
     const std::string name(row.name);
     for (const std::string& text : {name, name.substr(0, name.size() - 1)}) {
       for (const char* after : {"", ";", "x", "1", "=", " ", "&", ";;", "\xC3\xA9"}) {
@@ -198,11 +198,11 @@ TEST(HtmlReferences, DenseInputsMatchTheModel) {
 // in order; each legacy name also has its row with ";" and the same value;
 // the lookup finds each.
 TEST(HtmlReferences, TheTableOfHtmlNames) {
-  const auto rows = markup::namedCharacterReferences();
+  const auto rows = unmarkify::markup::namedCharacterReferences();
   EXPECT_EQ(rows.size(), 2231u);
   std::size_t legacy = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const markup::NamedCharacterReference& row = rows[i];
+    const unmarkify::markup::NamedCharacterReference& row = rows[i];
     SCOPED_TRACE(std::string(row.name));
     if (i > 0) {
       EXPECT_LT(rows[i - 1].name, row.name);
@@ -212,7 +212,7 @@ TEST(HtmlReferences, TheTableOfHtmlNames) {
     ASSERT_FALSE(letters.empty());
     EXPECT_LE(row.name.size(), 32u);
     for (const char c : letters) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << c;
-    EXPECT_TRUE(text::isUtf8(row.value));
+    EXPECT_TRUE(unmarkify::text::isUtf8(row.value));
     EXPECT_FALSE(row.value.empty());
     EXPECT_LE(row.value.size(), 6u);
     // No longer than "&" and the name, but for "&nGt;" and "&nLt;", by a fifth.
@@ -220,10 +220,10 @@ TEST(HtmlReferences, TheTableOfHtmlNames) {
     if (row.value.size() > 1 + row.name.size()) {
       EXPECT_TRUE(row.name == "nGt;" || row.name == "nLt;");
     }
-    EXPECT_EQ(markup::longestNamedCharacterReferenceAt(std::string(row.name) + (semicolon ? "x" : "!")), &row);
+    EXPECT_EQ(unmarkify::markup::longestNamedCharacterReferenceAt(std::string(row.name) + (semicolon ? "x" : "!")), &row);
     if (!semicolon) {
       ++legacy;
-      const auto withSemicolon = std::find_if(rows.begin(), rows.end(), [&](const markup::NamedCharacterReference& other) {
+      const auto withSemicolon = std::find_if(rows.begin(), rows.end(), [&](const unmarkify::markup::NamedCharacterReference& other) {
         return other.name == std::string(row.name) + ";";
       });
       ASSERT_NE(withSemicolon, rows.end());
@@ -237,7 +237,7 @@ TEST(HtmlReferences, TheTableOfHtmlNames) {
 // those of their bytes read as Windows-1252, which the numeric references of
 // those codes give.
 TEST(HtmlReferences, TheSeventyNamesKeepTheirCharacters) {
-  for (const markup::windows1252::EntityRow& row : markup::windows1252::entityRows) {
+  for (const unmarkify::markup::windows1252::EntityRow& row : unmarkify::markup::windows1252::entityRows) {
     const std::string named = std::string("&").append(row.name);
     const std::string numeric = std::string("&#").append(std::to_string(row.character)).append(";");
     EXPECT_EQ(engine(named), engine(numeric)) << row.name;

@@ -20,7 +20,7 @@
 
 namespace {
 
-using markup::Encoding;
+using unmarkify::markup::Encoding;
 using markup_tests::Run;
 using markup_tests::decoding;
 using markup_tests::inPlace;
@@ -35,25 +35,25 @@ struct Pair {
 
 const std::vector<Pair>& pairs() {
   static const std::vector<Pair> all = {
-      {"stripMarkup", stripping(markup::stripMarkup, Encoding::windows1252),
+      {"stripMarkup", stripping(unmarkify::markup::stripMarkup, Encoding::windows1252),
        stripping(oracle::stripMarkup, Encoding::windows1252)},
-      {"stripMarkup in UTF-8", stripping(markup::stripMarkup, Encoding::utf8), stripping(oracle::stripMarkup, Encoding::utf8)},
-      {"decodeEntities", decoding(markup::decodeEntities, Encoding::windows1252),
+      {"stripMarkup in UTF-8", stripping(unmarkify::markup::stripMarkup, Encoding::utf8), stripping(oracle::stripMarkup, Encoding::utf8)},
+      {"decodeEntities", decoding(unmarkify::markup::decodeEntities, Encoding::windows1252),
        decoding(oracle::decodeEntities, Encoding::windows1252)},
-      {"decodeEntities in UTF-8", decoding(markup::decodeEntities, Encoding::utf8),
+      {"decodeEntities in UTF-8", decoding(unmarkify::markup::decodeEntities, Encoding::utf8),
        decoding(oracle::decodeEntities, Encoding::utf8)},
       // Values that make references of their own and values that join bytes.
       {"Windows-1252 decodeEntities, made-up values",
-       inPlace([](std::string& text) { markup::windows1252::decodeEntities(text, oracle::mixedValue); }),
+       inPlace([](std::string& text) { unmarkify::markup::windows1252::decodeEntities(text, oracle::mixedValue); }),
        inPlace([](std::string& text) { oracle::windows1252::decodeEntities(text, oracle::mixedValue); })},
-      {"collapseBlanks", inPlace(markup::collapseBlanks), inPlace(oracle::collapseBlanks)},
-      {"removeSpans <>", spans(markup::removeSpans, '<', '>'), spans(oracle::removeSpans, '<', '>')},
-      {"removeSpans ><", spans(markup::removeSpans, '>', '<'), spans(oracle::removeSpans, '>', '<')},
-      {"removeSpans <<", spans(markup::removeSpans, '<', '<'), spans(oracle::removeSpans, '<', '<')},
-      {"removeSpans NUL", spans(markup::removeSpans, '\0', ';'), spans(oracle::removeSpans, '\0', ';')},
-      {"prepareText", inPlace(markup::prepareText), inPlace(oracle::prepareText)},
-      {"removeCommentsAndTags", inPlace(markup::removeCommentsAndTags), inPlace(oracle::removeCommentsAndTags)},
-      {"applyBlankRules", inPlace(markup::applyBlankRules), inPlace(oracle::applyBlankRules)},
+      {"collapseBlanks", inPlace(unmarkify::markup::collapseBlanks), inPlace(oracle::collapseBlanks)},
+      {"removeSpans <>", spans(unmarkify::markup::removeSpans, '<', '>'), spans(oracle::removeSpans, '<', '>')},
+      {"removeSpans ><", spans(unmarkify::markup::removeSpans, '>', '<'), spans(oracle::removeSpans, '>', '<')},
+      {"removeSpans <<", spans(unmarkify::markup::removeSpans, '<', '<'), spans(oracle::removeSpans, '<', '<')},
+      {"removeSpans NUL", spans(unmarkify::markup::removeSpans, '\0', ';'), spans(oracle::removeSpans, '\0', ';')},
+      {"prepareText", inPlace(unmarkify::markup::prepareText), inPlace(oracle::prepareText)},
+      {"removeCommentsAndTags", inPlace(unmarkify::markup::removeCommentsAndTags), inPlace(oracle::removeCommentsAndTags)},
+      {"applyBlankRules", inPlace(unmarkify::markup::applyBlankRules), inPlace(oracle::applyBlankRules)},
   };
   return all;
 }
@@ -145,16 +145,16 @@ TEST(MarkupCompare, Utf8PagesGiveUtf8Text) {
   if (corpus.empty()) GTEST_SKIP() << "no corpus pages";
   int utf8Pages = 0;
   for (const auto& [name, page] : corpus) {
-    if (!text::isUtf8(page)) continue;
-    EXPECT_TRUE(text::isUtf8(markup::stripMarkup(page, Encoding::utf8))) << name;
+    if (!unmarkify::text::isUtf8(page)) continue;
+    EXPECT_TRUE(unmarkify::text::isUtf8(unmarkify::markup::stripMarkup(page, Encoding::utf8))) << name;
     ++utf8Pages;
   }
   EXPECT_GT(utf8Pages, 0);
   oracle::Random random(0x7574662D38ULL);
   for (int i = 0; i < kDocuments / 4; ++i) {
     const std::string doc = oracle::randomDocument(random, kFragments);
-    if (!text::isUtf8(doc)) continue;
-    EXPECT_TRUE(text::isUtf8(markup::stripMarkup(doc, Encoding::utf8))) << oracle::escaped(doc);
+    if (!unmarkify::text::isUtf8(doc)) continue;
+    EXPECT_TRUE(unmarkify::text::isUtf8(unmarkify::markup::stripMarkup(doc, Encoding::utf8))) << oracle::escaped(doc);
   }
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-namespace windows1252 = markup::windows1252;
+namespace windows1252 = unmarkify::markup::windows1252;
 
 constexpr std::size_t kSize = std::size_t{4} << 20;
 
@@ -68,7 +68,7 @@ Counted decoded(const Family& family, std::size_t size) {
 }
 
 TEST(DecoderBounds, HostilePagesStayWithinTheStatedStepsAndBytes) {
-  text::initFloatingPoint();
+  unmarkify::text::initFloatingPoint();
   for (const Family& family : kFamilies) {
     const Counted small = decoded(family, kSize / 4);
     const Counted large = decoded(family, kSize);

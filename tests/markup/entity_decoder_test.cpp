@@ -30,11 +30,11 @@ namespace {
 
 using namespace std::string_literals;
 using Decode = std::function<void(std::string&)>;
-using Value = markup::windows1252::EntityValue;
+using Value = unmarkify::markup::windows1252::EntityValue;
 
 struct Values {
   const char* name;
-  markup::windows1252::ValueOf valueOf;
+  unmarkify::markup::windows1252::ValueOf valueOf;
 };
 
 // Values that stress rewriting: a "&" that stays in place and takes part in
@@ -115,7 +115,7 @@ struct Engine {
   Decode judge;  // the literal reference in the same encoding
 };
 
-Decode referenceIn(markup::Encoding encoding) {
+Decode referenceIn(unmarkify::markup::Encoding encoding) {
   return [encoding](std::string& text) { oracle::decodeEntities(text, encoding); };
 }
 
@@ -123,12 +123,12 @@ Decode referenceIn(markup::Encoding encoding) {
 // the first reference, without whole-text passes for the first few, with the
 // Windows-1252 values; and the UTF-8 reading.
 const std::vector<Engine>& engines() {
-  using markup::Encoding;
+  using unmarkify::markup::Encoding;
   static const std::vector<Engine> all = {
-      {"decodeEntities", [](std::string& text) { markup::decodeEntities(text); }, referenceIn(Encoding::windows1252)},
-      {"filing from the first reference", [](std::string& text) { markup::windows1252::decodeEntities(text, markup::windows1252::entityValue, markup::windows1252::Start::filing); },
+      {"decodeEntities", [](std::string& text) { unmarkify::markup::decodeEntities(text); }, referenceIn(Encoding::windows1252)},
+      {"filing from the first reference", [](std::string& text) { unmarkify::markup::windows1252::decodeEntities(text, unmarkify::markup::windows1252::entityValue, unmarkify::markup::windows1252::Start::filing); },
        referenceIn(Encoding::windows1252)},
-      {"decodeEntities in UTF-8", [](std::string& text) { markup::decodeEntities(text, Encoding::utf8); },
+      {"decodeEntities in UTF-8", [](std::string& text) { unmarkify::markup::decodeEntities(text, Encoding::utf8); },
        referenceIn(Encoding::utf8)},
   };
   return all;
@@ -137,7 +137,7 @@ const std::vector<Engine>& engines() {
 constexpr int kInputs = 3000;
 
 TEST(EntityDecoder, DenseInputsMatchTheReference) {
-  text::initFloatingPoint();
+  unmarkify::text::initFloatingPoint();
   for (const Engine& engine : engines()) {
     oracle::Random random(0x656E746974696573ULL);
     for (int i = 0; i < kInputs; ++i) {
@@ -150,12 +150,12 @@ TEST(EntityDecoder, DenseInputsMatchTheReference) {
 
 TEST(EntityDecoder, MadeUpValuesMatchTheLiteralLoop) {
   for (const Values& values : madeUpValues()) {
-    for (const markup::windows1252::Start start : {markup::windows1252::Start::filing, markup::windows1252::Start::byWork}) {
-      const Decode engine = [&](std::string& text) { markup::windows1252::decodeEntities(text, values.valueOf, start); };
+    for (const unmarkify::markup::windows1252::Start start : {unmarkify::markup::windows1252::Start::filing, unmarkify::markup::windows1252::Start::byWork}) {
+      const Decode engine = [&](std::string& text) { unmarkify::markup::windows1252::decodeEntities(text, values.valueOf, start); };
       const Decode judge = [&](std::string& text) { oracle::windows1252::decodeEntities(text, values.valueOf); };
       oracle::Random random(0x76616C756573ULL);
       for (int i = 0; i < kInputs / 12; ++i) {
-        const std::string origin = std::string(values.name) + ", " + (start == markup::windows1252::Start::filing ? "filing from the first reference" : "by work") + ", input " + std::to_string(i);
+        const std::string origin = std::string(values.name) + ", " + (start == unmarkify::markup::windows1252::Start::filing ? "filing from the first reference" : "by work") + ", input " + std::to_string(i);
         if (!agree(engine, judge, denseInput(random), origin)) break;
       }
     }
@@ -190,7 +190,7 @@ TEST(EntityDecoder, LargeDenseInputsMatchTheLiteralLoop) {
   for (const Values& values : madeUpValues()) {
     std::string input;
     while (input.size() < 40000) input += denseInput(random);
-    const Decode engine = [&](std::string& text) { markup::windows1252::decodeEntities(text, values.valueOf, markup::windows1252::Start::filing); };
+    const Decode engine = [&](std::string& text) { unmarkify::markup::windows1252::decodeEntities(text, values.valueOf, unmarkify::markup::windows1252::Start::filing); };
     const Decode judge = [&](std::string& text) { oracle::windows1252::decodeEntities(text, values.valueOf); };
     std::string fast = input;
     std::string slow = input;
@@ -207,7 +207,7 @@ TEST(EntityDecoder, LargeDenseInputsMatchTheLiteralLoop) {
 // Long inputs where one replacement rewrites or removes much of the text, or
 // where the same reference recurs far apart.
 TEST(EntityDecoder, LongRunsMatchTheReference) {
-  text::initFloatingPoint();
+  unmarkify::text::initFloatingPoint();
   const std::vector<std::pair<const char*, std::string>> inputs = {
       {"&amp; repeated", repeated("&amp;", 400)},
       {"&amp;amp; repeated", repeated("&amp;amp;", 300)},
@@ -225,7 +225,7 @@ TEST(EntityDecoder, LongRunsMatchTheReference) {
 }
 
 TEST(EntityDecoder, CorpusPagesMatchTheReference) {
-  text::initFloatingPoint();
+  unmarkify::text::initFloatingPoint();
   const std::vector<oracle::Page> corpus = oracle::corpusPages();
   if (corpus.empty()) GTEST_SKIP() << "no corpus pages";
   int pages = 0;

@@ -23,7 +23,7 @@ std::string readAll(const std::filesystem::path& path) {
 }
 
 TEST(MarkupExamples, EachPageStripsToItsText) {
-  text::initFloatingPoint();
+  unmarkify::text::initFloatingPoint();
   const std::filesystem::path folder = UNMARKIFY_SOURCE_DIR "/examples";
   int pages = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -36,8 +36,8 @@ TEST(MarkupExamples, EachPageStripsToItsText) {
     ASSERT_TRUE(std::filesystem::exists(expectedPath)) << "no expected text beside the page";
     const std::string input = readAll(page);
     const std::string expected = readAll(expectedPath);
-    const auto encoding = text::isUtf8(input) ? markup::Encoding::utf8 : markup::Encoding::windows1252;
-    EXPECT_EQ(oracle::escaped(markup::stripMarkup(input, encoding)), oracle::escaped(expected));
+    const auto encoding = unmarkify::text::isUtf8(input) ? unmarkify::markup::Encoding::utf8 : unmarkify::markup::Encoding::windows1252;
+    EXPECT_EQ(oracle::escaped(unmarkify::markup::stripMarkup(input, encoding)), oracle::escaped(expected));
     EXPECT_EQ(oracle::escaped(oracle::stripMarkup(input, encoding)), oracle::escaped(expected));
     ++pages;
   }

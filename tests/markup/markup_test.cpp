@@ -19,14 +19,14 @@
 namespace {
 
 // A row's ending: its name without the base letter.
-std::string_view endingOf(const markup::windows1252::EntityRow& row) { return row.name.substr(1); }
+std::string_view endingOf(const unmarkify::markup::windows1252::EntityRow& row) { return row.name.substr(1); }
 
 TEST(EntityTable, GroupsFollowTheTwentyTwoEndings) {
   const char* const expected[] = {"acute;", "grave;", "tilde;", "circ;", "uml;", "cedil;", "slash;", "ring;",
                                   "Elig;",  "elig;",  "zlig;",  "TH;",   "th;",  "HORN;",  "horn;",  "eg;",
                                   "opy;",   "t;",     "mp;",    "rade;", "bsp;", "uot;"};
   std::vector<std::string_view> endings;
-  for (const auto& row : markup::windows1252::entityRows) {
+  for (const auto& row : unmarkify::markup::windows1252::entityRows) {
     if (endings.empty() || endings.back() != endingOf(row)) endings.push_back(endingOf(row));
   }
   ASSERT_EQ(endings.size(), std::size(expected));
@@ -36,14 +36,14 @@ TEST(EntityTable, GroupsFollowTheTwentyTwoEndings) {
 TEST(EntityTable, RowsFormGroupsOfDistinctLetters) {
   std::set<std::string_view> closedGroups;
   std::set<char> lettersOfGroup;
-  for (std::size_t row = 0; row < markup::windows1252::entityRows.size(); ++row) {
-    const std::string_view group = endingOf(markup::windows1252::entityRows[row]);
-    if (row > 0 && group != endingOf(markup::windows1252::entityRows[row - 1])) {
-      closedGroups.insert(endingOf(markup::windows1252::entityRows[row - 1]));
+  for (std::size_t row = 0; row < unmarkify::markup::windows1252::entityRows.size(); ++row) {
+    const std::string_view group = endingOf(unmarkify::markup::windows1252::entityRows[row]);
+    if (row > 0 && group != endingOf(unmarkify::markup::windows1252::entityRows[row - 1])) {
+      closedGroups.insert(endingOf(unmarkify::markup::windows1252::entityRows[row - 1]));
       lettersOfGroup.clear();
     }
     EXPECT_FALSE(closedGroups.count(group)) << "row " << row + 1 << " is apart from its group";
-    EXPECT_TRUE(lettersOfGroup.insert(markup::windows1252::entityRows[row].name[0]).second) << "row " << row + 1;
+    EXPECT_TRUE(lettersOfGroup.insert(unmarkify::markup::windows1252::entityRows[row].name[0]).second) << "row " << row + 1;
   }
 }
 
@@ -64,7 +64,7 @@ TEST(EntityTable, LookupRunsOnPastTheGroup) {
       {'A', "MP;", std::nullopt},    // endings are matched exactly
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(markup::windows1252::namedEntity(c.first, c.name), c.expected) << c.first << c.name;
+    EXPECT_EQ(unmarkify::markup::windows1252::namedEntity(c.first, c.name), c.expected) << c.first << c.name;
   }
 }
 
@@ -96,22 +96,22 @@ TEST(MarkupLongInputs, ResultsKnownWithoutTheReference) {
     std::string expected;
   };
   const Case cases[] = {
-      {"blanks after one <", markup::stripMarkup(joined({"x<", std::string(kMany, ' '), "p>y"})), "x y"},
-      {"&nbsp; after one <", markup::stripMarkup(joined({"x<", times("&nbsp;", kMany), "p>y"})), "x y"},
-      {"many comments", markup::stripMarkup(times("a<!--b-->", kMany)), joined({times("a ", kMany - 1), "a"})},
+      {"blanks after one <", unmarkify::markup::stripMarkup(joined({"x<", std::string(kMany, ' '), "p>y"})), "x y"},
+      {"&nbsp; after one <", unmarkify::markup::stripMarkup(joined({"x<", times("&nbsp;", kMany), "p>y"})), "x y"},
+      {"many comments", unmarkify::markup::stripMarkup(times("a<!--b-->", kMany)), joined({times("a ", kMany - 1), "a"})},
       // The space before each "<" keeps a deletion from completing an
       // opening: one tag runs from the first "<!" past the comment to the
       // first ">" after it.
       {"openings around a comment",
-       markup::stripMarkup(joined({"a", times("<!", kMany), "<!--x-->", times("--y-->", kMany), "b"})),
+       unmarkify::markup::stripMarkup(joined({"a", times("<!", kMany), "<!--x-->", times("--y-->", kMany), "b"})),
        joined({"a ", times("--y-->", kMany - 1), "b"})},
-      {"many hidden elements", markup::stripMarkup(times("<Style>s</STYLE>x", kMany)), joined({times("x ", kMany - 1), "x"})},
-      {"a long run of spaces", applied(markup::applyBlankRules, joined({"a", std::string(kMany, ' '), "b"})), "a b"},
-      {"a long run of line breaks", applied(markup::applyBlankRules, joined({"a", times("\r\n \r\n", kMany), "b"})),
+      {"many hidden elements", unmarkify::markup::stripMarkup(times("<Style>s</STYLE>x", kMany)), joined({times("x ", kMany - 1), "x"})},
+      {"a long run of spaces", applied(unmarkify::markup::applyBlankRules, joined({"a", std::string(kMany, ' '), "b"})), "a b"},
+      {"a long run of line breaks", applied(unmarkify::markup::applyBlankRules, joined({"a", times("\r\n \r\n", kMany), "b"})),
        "a\r\n\r\nb"},
-      {"a long run of blanks", applied(markup::collapseBlanks, joined({" ", times("\r\n ", kMany), "b"})), "b"},
-      {"one unclosed tag", markup::removeSpans(joined({"a", times("<b", kMany)}), '<', '>'), "a"},
-      {"many tags", markup::stripMarkup(joined({times("<br>", kMany), "x"})), "x"},
+      {"a long run of blanks", applied(unmarkify::markup::collapseBlanks, joined({" ", times("\r\n ", kMany), "b"})), "b"},
+      {"one unclosed tag", unmarkify::markup::removeSpans(joined({"a", times("<b", kMany)}), '<', '>'), "a"},
+      {"many tags", unmarkify::markup::stripMarkup(joined({times("<br>", kMany), "x"})), "x"},
   };
   for (const Case& c : cases) {
     // Whole texts this long would drown a failure report: compare their

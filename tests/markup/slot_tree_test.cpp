@@ -24,8 +24,8 @@ using namespace std::string_literals;
 
 namespace {
 
-using markup::windows1252::Entry;
-using markup::windows1252::Key;
+using unmarkify::markup::windows1252::Entry;
+using unmarkify::markup::windows1252::Key;
 
 // Keys over a few values, so that many slots share one, with keys that differ
 // only in their length among them.
@@ -39,7 +39,7 @@ struct Keys {
   Key operator()(std::uint32_t slot) const { return (*keys)[slot]; }
 };
 
-using Tree = markup::windows1252::SlotTree<Keys>;
+using Tree = unmarkify::markup::windows1252::SlotTree<Keys>;
 
 Entry entryOf(const std::vector<Key>& keys, std::uint32_t slot) {
   return Entry{keys[slot].bytes, slot, keys[slot].length};
@@ -54,7 +54,7 @@ std::vector<std::uint32_t> contents(const Tree& tree) {
 // The slots in the tree's order.
 std::vector<std::uint32_t> sorted(const std::vector<Key>& keys, std::vector<std::uint32_t> slots) {
   std::sort(slots.begin(), slots.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return markup::windows1252::entryLess(entryOf(keys, a), entryOf(keys, b)); });
+            [&](std::uint32_t a, std::uint32_t b) { return unmarkify::markup::windows1252::entryLess(entryOf(keys, a), entryOf(keys, b)); });
   return slots;
 }
 
@@ -67,7 +67,7 @@ void takeFromBoth(Tree& tree, std::vector<std::uint32_t>& expected, const std::v
   std::vector<std::uint32_t> taken;
   const Entry from{low.bytes, 0, low.length};
   std::erase_if(expected, [&](std::uint32_t slot) {
-    const bool in = !markup::windows1252::keyLess(entryOf(keys, slot), from) && keys[slot].bytes <= high;
+    const bool in = !unmarkify::markup::windows1252::keyLess(entryOf(keys, slot), from) && keys[slot].bytes <= high;
     if (in) taken.push_back(slot);
     return in;
   });
@@ -84,7 +84,7 @@ TEST(SlotTree, InsertionsSplitLeavesAndInnerNodes) {
     const auto slot = static_cast<std::uint32_t>((i * 7919u) % keys.size());  // every slot once, out of order
     tree.insert(std::vector<Entry>{entryOf(keys, slot)});
     expected.push_back(slot);
-    ASSERT_LE(tree.capacity(), markup::windows1252::kMostRoom * tree.size() + 3 * markup::windows1252::kFanout) << "after " << i + 1 << " insertions";
+    ASSERT_LE(tree.capacity(), unmarkify::markup::windows1252::kMostRoom * tree.size() + 3 * unmarkify::markup::windows1252::kFanout) << "after " << i + 1 << " insertions";
   }
   EXPECT_EQ(tree.size(), expected.size());
   EXPECT_EQ(contents(tree), sorted(keys, expected));
@@ -121,15 +121,15 @@ TEST(SlotTree, TakingAndErasingEmptyNodesAndTheTree) {
       batch.push_back(entryOf(keys, slot));
       expected.insert(std::upper_bound(expected.begin(), expected.end(), slot,
                                        [&](std::uint32_t a, std::uint32_t b) {
-                                         return markup::windows1252::entryLess(entryOf(keys, a), entryOf(keys, b));
+                                         return unmarkify::markup::windows1252::entryLess(entryOf(keys, a), entryOf(keys, b));
                                        }),
                       slot);
     }
-    std::sort(batch.begin(), batch.end(), markup::windows1252::entryLess);
+    std::sort(batch.begin(), batch.end(), unmarkify::markup::windows1252::entryLess);
     tree.insert(batch);
     ASSERT_EQ(contents(tree), expected) << "round " << round;
     // Leaves thinned by the erasures and split by the batch are packed anew.
-    ASSERT_LE(tree.capacity(), markup::windows1252::kMostRoom * tree.size() + 3 * markup::windows1252::kFanout) << "round " << round;
+    ASSERT_LE(tree.capacity(), unmarkify::markup::windows1252::kMostRoom * tree.size() + 3 * unmarkify::markup::windows1252::kFanout) << "round " << round;
   }
   EXPECT_EQ(contents(tree), expected);
   // Erasing every slot in order empties every leaf and inner node.
@@ -150,9 +150,9 @@ TEST(ReferenceKeys, AWholeWindowReadAtOnceGivesTheKeyReadByteByByte) {
   const std::string bytes = "&;;:<ab#1\0\xFF"s;
   for (int i = 0; i < 200000; ++i) {
     std::string window = "&";
-    for (std::size_t k = 1; k < markup::windows1252::kLongestEntity; ++k) window += bytes[random.below(bytes.size())];
-    const Key whole = markup::windows1252::keyOfWhole(window.data());
-    const Key byByte = markup::windows1252::keyOf(window.data(), window.size());
+    for (std::size_t k = 1; k < unmarkify::markup::windows1252::kLongestEntity; ++k) window += bytes[random.below(bytes.size())];
+    const Key whole = unmarkify::markup::windows1252::keyOfWhole(window.data());
+    const Key byByte = unmarkify::markup::windows1252::keyOf(window.data(), window.size());
     ASSERT_EQ(whole.bytes, byByte.bytes) << window;
     ASSERT_EQ(whole.length, byByte.length) << window;
   }
@@ -168,30 +168,30 @@ TEST(RadixSort, SortsLikeStdSortWithAndWithoutSlotOrder) {
       entries.push_back(Entry{key.bytes | random.below(256), static_cast<std::uint32_t>(random.below(1u << 31)), key.length});
     }
     std::vector<Entry> expected = entries;
-    std::sort(expected.begin(), expected.end(), markup::windows1252::entryLess);
+    std::sort(expected.begin(), expected.end(), unmarkify::markup::windows1252::entryLess);
     const auto same = [](const std::vector<Entry>& a, const std::vector<Entry>& b) {
-      return std::equal(a.begin(), a.end(), b.begin(), b.end(), markup::windows1252::sameEntry);
+      return std::equal(a.begin(), a.end(), b.begin(), b.end(), unmarkify::markup::windows1252::sameEntry);
     };
     std::vector<Entry> sortedEntries = entries;
-    markup::windows1252::sortEntries(sortedEntries, false, spare);
+    unmarkify::markup::windows1252::sortEntries(sortedEntries, false, spare);
     EXPECT_TRUE(same(sortedEntries, expected)) << count;
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.slot < b.slot; });
-    markup::windows1252::sortEntries(entries, true, spare);
+    unmarkify::markup::windows1252::sortEntries(entries, true, spare);
     EXPECT_TRUE(same(entries, expected)) << count << " in slot order";
   }
 }
 TEST(LiveSlots, NextAndPreviousAcrossRemovals) {
   oracle::Random random(0x736C6F7473ULL);
   for (const std::size_t count : {std::size_t{1}, std::size_t{64}, std::size_t{65}, std::size_t{300000}}) {
-    markup::windows1252::LiveSlots live(count);
+    unmarkify::markup::windows1252::LiveSlots live(count);
     std::vector<bool> left(count, true);
     const auto check = [&](std::size_t slot) {
       std::size_t next = slot;
       while (next < count && !left[next]) ++next;
-      EXPECT_EQ(live.next(slot), next < count ? next : markup::windows1252::kNoSlot) << count << " slots, next from " << slot;
+      EXPECT_EQ(live.next(slot), next < count ? next : unmarkify::markup::windows1252::kNoSlot) << count << " slots, next from " << slot;
       std::size_t previous = slot + 1;
       while (previous > 0 && !left[previous - 1]) --previous;
-      EXPECT_EQ(live.previous(slot), previous > 0 ? previous - 1 : markup::windows1252::kNoSlot) << count << " slots, previous from " << slot;
+      EXPECT_EQ(live.previous(slot), previous > 0 ? previous - 1 : unmarkify::markup::windows1252::kNoSlot) << count << " slots, previous from " << slot;
     };
     // Most slots go, whole words and levels of them.
     for (std::size_t round = 0; round < 2 * count; ++round) {

@@ -40,13 +40,13 @@ TEST(MarkupStorage, NoStorageThrowsAndLeavesTheArgumentAlone) {
   const std::string page(1 << 20, 'x');
   {
     const StorageLimit limit(page.size() / 2);
-    EXPECT_THROW(markup::stripMarkup(page), std::bad_alloc);
-    EXPECT_THROW(markup::removeSpans(page, '<', '>'), std::bad_alloc);
+    EXPECT_THROW(unmarkify::markup::stripMarkup(page), std::bad_alloc);
+    EXPECT_THROW(unmarkify::markup::removeSpans(page, '<', '>'), std::bad_alloc);
   }
   EXPECT_EQ(page, std::string(1 << 20, 'x'));
   // With storage the same calls work.
-  EXPECT_EQ(markup::stripMarkup(page).size(), page.size());
-  EXPECT_EQ(markup::removeSpans(page, '<', '>').size(), page.size());
+  EXPECT_EQ(unmarkify::markup::stripMarkup(page).size(), page.size());
+  EXPECT_EQ(unmarkify::markup::removeSpans(page, '<', '>').size(), page.size());
 }
 
 }  // namespace

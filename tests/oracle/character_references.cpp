@@ -134,8 +134,8 @@ class Tokenizer {
           // Consume the maximum number of characters possible, where the
           // consumed characters are one of the identifiers in the table.
           // (A row whose first character differs is passed over at once.)
-          const markup::NamedCharacterReference* match = nullptr;
-          for (const markup::NamedCharacterReference& row : markup::namedCharacterReferences()) {
+          const unmarkify::markup::NamedCharacterReference* match = nullptr;
+          for (const unmarkify::markup::NamedCharacterReference& row : unmarkify::markup::namedCharacterReferences()) {
             if (row.name[0] != input_[position_]) continue;
             if (input_.compare(position_, row.name.size(), row.name) == 0 &&
                 (match == nullptr || row.name.size() > match->name.size())) {

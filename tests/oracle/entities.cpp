@@ -49,7 +49,7 @@ EntityValue entityValue(char first, std::string_view name) {
   loadEntitySuffixes();
   const std::string value =
       first == '#' ? charsOf({static_cast<std::int32_t>(
-                         static_cast<std::uint32_t>(text::roundToInteger(text::numberOf(std::string(name)))))})
+                         static_cast<std::uint32_t>(unmarkify::text::roundToInteger(unmarkify::text::numberOf(std::string(name)))))})
                    : namedLookup(std::string(1, first), std::string(name));
   if (value.empty()) return std::nullopt;
   return value[0];
@@ -78,8 +78,8 @@ void decodeEntities(std::string& text, ValueOf valueOf) {
 
 }  // namespace windows1252
 
-void decodeEntities(std::string& text, markup::Encoding encoding) {
-  if (markup::readingFor(text, encoding) == markup::Encoding::utf8) {
+void decodeEntities(std::string& text, unmarkify::markup::Encoding encoding) {
+  if (unmarkify::markup::readingFor(text, encoding) == unmarkify::markup::Encoding::utf8) {
     decodeCharacterReferences(text);
   } else {
     windows1252::decodeEntities(text, windows1252::entityValue);

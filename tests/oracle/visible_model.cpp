@@ -13,7 +13,7 @@ namespace oracle {
 
 namespace {
 
-using visible::Display;
+using unmarkify::visible::Display;
 
 // The items of the collection steps: text (kept as written, or with its
 // white space to collapse), a required line break count, a string that
@@ -36,7 +36,7 @@ std::string nameOf(const GumboElement& element) {
   if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
   GumboStringPiece piece = element.original_tag;
   gumbo_tag_from_original_text(&piece);
-  return visible::asciiLowered(std::string_view(piece.data, piece.length));
+  return unmarkify::visible::asciiLowered(std::string_view(piece.data, piece.length));
 }
 
 const char* attribute(const GumboElement& element, const char* name) {
@@ -45,22 +45,22 @@ const char* attribute(const GumboElement& element, const char* name) {
 }
 
 // The engine's picture of an element, for its style tables.
-visible::Node nodeOf(const GumboNode* node) {
+unmarkify::visible::Node nodeOf(const GumboNode* node) {
   const GumboElement& element = node->v.element;
   const std::string name = nameOf(element);
-  visible::Node n;
-  n.id = visible::nameOf(name);
-  n.ns = element.tag_namespace == GUMBO_NAMESPACE_SVG      ? visible::Namespace::svg
-         : element.tag_namespace == GUMBO_NAMESPACE_MATHML ? visible::Namespace::mathml
-                                                           : visible::Namespace::html;
-  if (n.ns == visible::Namespace::html) {
+  unmarkify::visible::Node n;
+  n.id = unmarkify::visible::nameOf(name);
+  n.ns = element.tag_namespace == GUMBO_NAMESPACE_SVG      ? unmarkify::visible::Namespace::svg
+         : element.tag_namespace == GUMBO_NAMESPACE_MATHML ? unmarkify::visible::Namespace::mathml
+                                                           : unmarkify::visible::Namespace::html;
+  if (n.ns == unmarkify::visible::Namespace::html) {
     n.shown.hiddenAttribute = attribute(element, "hidden") != nullptr;
     n.shown.open = attribute(element, name == "audio" ? "controls" : "open") != nullptr;
     const char* type = attribute(element, "type");
-    n.shown.hiddenInput = name == "input" && type != nullptr && visible::asciiLowered(type) == "hidden";
+    n.shown.hiddenInput = name == "input" && type != nullptr && unmarkify::visible::asciiLowered(type) == "hidden";
   }
   if (const char* style = attribute(element, "style")) {
-    const visible::InlineStyle declared = visible::parseStyleAttribute(style);
+    const unmarkify::visible::InlineStyle declared = unmarkify::visible::parseStyleAttribute(style);
     if (declared.display) n.shown.display = static_cast<std::uint8_t>(static_cast<int>(*declared.display) + 1);
     if (declared.visible) n.shown.visible = *declared.visible ? 1 : 0;
     n.shown.blockified = declared.blockified;
@@ -99,9 +99,9 @@ class Collector {
 
   // The rendered text collection steps for the children of an element.
   void children(const GumboNode* parent, const Context& context) {
-    const visible::Node parentNode = nodeOf(parent);
+    const unmarkify::visible::Node parentNode = nodeOf(parent);
     const std::string parentName = nameOf(parent->v.element);
-    if (parentNode.ns == visible::Namespace::html &&
+    if (parentNode.ns == unmarkify::visible::Namespace::html &&
         (parentName == "embed" || parentName == "iframe" || parentName == "img" || parentName == "input" ||
          parentName == "meter" || parentName == "progress" || parentName == "textarea" || parentName == "video" ||
          parent->type == GUMBO_NODE_TEMPLATE)) {
@@ -126,17 +126,17 @@ class Collector {
       if (optgroupInSelect && !isHtml(child, "option")) continue;
       if (closedDetails && child != summary) continue;
       if (isText(child)) {
-        const bool shownHere = parentNode.ns == visible::Namespace::html ||
-                               (parentNode.ns == visible::Namespace::svg && context.svgText) ||
-                               (parentNode.ns == visible::Namespace::mathml &&
-                                visible::isMathmlTextIntegrationPoint(parentNode.id));
+        const bool shownHere = parentNode.ns == unmarkify::visible::Namespace::html ||
+                               (parentNode.ns == unmarkify::visible::Namespace::svg && context.svgText) ||
+                               (parentNode.ns == unmarkify::visible::Namespace::mathml &&
+                                unmarkify::visible::isMathmlTextIntegrationPoint(parentNode.id));
         if (context.visible && shownHere) items.push_back(Text{child->v.text.text, context.preserved});
         continue;
       }
       if (!isElement(child)) continue;
-      const visible::Node node = nodeOf(child);
+      const unmarkify::visible::Node node = nodeOf(child);
       const std::string childName = nameOf(child->v.element);
-      const Display display = visible::displayOf(node);
+      const Display display = unmarkify::visible::displayOf(node);
       if (display == Display::none) continue;
       if (isHtml(child, "br")) {
         if (context.visible) items.push_back(Separator{'\n'});
@@ -149,8 +149,8 @@ class Collector {
       if (visible && blockLevel) items.push_back(LineBreaks{1});
       if (display == Display::atomic) items.push_back(Edge::atomicStart);
       if (display == Display::tableCell) items.push_back(Edge::cell);
-      const Context inner{visible, context.preserved || visible::keepsWhiteSpace(node),
-                          context.svgText || (node.ns == visible::Namespace::svg &&
+      const Context inner{visible, context.preserved || unmarkify::visible::keepsWhiteSpace(node),
+                          context.svgText || (node.ns == unmarkify::visible::Namespace::svg &&
                                               (childName == "text" || childName == "foreignobject"))};
       this->children(child, inner);
       if (display == Display::atomic) items.push_back(Edge::atomicEnd);
@@ -169,7 +169,7 @@ class Collector {
  private:
   static bool laterOf(const std::vector<const GumboNode*>& siblings, std::size_t i, Display display) {
     for (std::size_t j = i + 1; j < siblings.size(); ++j) {
-      if (isElement(siblings[j]) && visible::displayOf(nodeOf(siblings[j])) == display) return true;
+      if (isElement(siblings[j]) && unmarkify::visible::displayOf(nodeOf(siblings[j])) == display) return true;
     }
     return false;
   }
@@ -180,15 +180,15 @@ class Collector {
       const std::vector<const GumboNode*> siblings = childrenOf(node->parent);
       for (std::size_t j = node->index_within_parent + 1; j < siblings.size(); ++j) {
         if (!isElement(siblings[j])) continue;
-        const Display display = visible::displayOf(nodeOf(siblings[j]));
+        const Display display = unmarkify::visible::displayOf(nodeOf(siblings[j]));
         if (display == Display::tableRow) return true;
         if (display == Display::tableOther) {
           for (const GumboNode* c : childrenOf(siblings[j])) {
-            if (isElement(c) && visible::displayOf(nodeOf(c)) == Display::tableRow) return true;
+            if (isElement(c) && unmarkify::visible::displayOf(nodeOf(c)) == Display::tableRow) return true;
           }
         }
       }
-      if (!isElement(node->parent) || visible::displayOf(nodeOf(node->parent)) != Display::tableOther) return false;
+      if (!isElement(node->parent) || unmarkify::visible::displayOf(nodeOf(node->parent)) != Display::tableOther) return false;
     }
     return false;
   }
@@ -289,9 +289,9 @@ std::string visibleText(std::string_view page) {
     }
   }
   if (body == nullptr) return {};
-  const visible::Node htmlNode = nodeOf(html);
-  const visible::Node bodyNode = nodeOf(body);
-  if (visible::displayOf(htmlNode) == Display::none || visible::displayOf(bodyNode) == Display::none) {
+  const unmarkify::visible::Node htmlNode = nodeOf(html);
+  const unmarkify::visible::Node bodyNode = nodeOf(body);
+  if (unmarkify::visible::displayOf(htmlNode) == Display::none || unmarkify::visible::displayOf(bodyNode) == Display::none) {
     std::string text;
     textContent(body, text);
     if (!text.empty() && text.back() != '\n') text += '\n';
@@ -300,7 +300,7 @@ std::string visibleText(std::string_view page) {
   const bool htmlVisible = htmlNode.shown.visible < 0 || htmlNode.shown.visible == 1;
   const bool bodyVisible = bodyNode.shown.visible < 0 ? htmlVisible : bodyNode.shown.visible == 1;
   Collector collector;
-  collector.children(body, Context{bodyVisible, visible::keepsWhiteSpace(bodyNode), false});
+  collector.children(body, Context{bodyVisible, unmarkify::visible::keepsWhiteSpace(bodyNode), false});
   return joined(collector.items);
 }
 

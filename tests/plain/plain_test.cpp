@@ -28,7 +28,7 @@ std::string literalRemoveSpans(const std::string& t, char opening, char closing)
 }
 
 std::string stripped(std::string t, char opening = '<', char closing = '>') {
-  plain::removeSpansInPlace(t, opening, closing);
+  unmarkify::plain::removeSpansInPlace(t, opening, closing);
   return t;
 }
 

@@ -23,7 +23,7 @@ TEST(FindByte, FindsTheFirstMatchOrNothingAtEveryLengthAndOffset) {
         if (match < size) bytes[from + match] = '<';
         bytes[from + size] = '<';  // just past the end: never found
         if (match + 5 < size) bytes[from + match + 5] = '<';  // a later one
-        EXPECT_EQ(text::findByte(bytes.data() + from, '<', size), slowFind(bytes, from, size, '<'))
+        EXPECT_EQ(unmarkify::text::findByte(bytes.data() + from, '<', size), slowFind(bytes, from, size, '<'))
             << "size " << size << ", offset " << from << ", match at " << match;
       }
     }
@@ -32,16 +32,16 @@ TEST(FindByte, FindsTheFirstMatchOrNothingAtEveryLengthAndOffset) {
 
 TEST(FindByte, ComparesTheValueAsAnUnsignedByte) {
   const std::string bytes = "ab\xff\x80zz\0q";
-  EXPECT_EQ(text::findByte(bytes.data(), 0x1ff, bytes.size()), bytes.data() + 2);
-  EXPECT_EQ(text::findByte(bytes.data(), -128, bytes.size()), bytes.data() + 3);
-  EXPECT_EQ(text::findByte(bytes.data(), 0, 8), bytes.data() + 6);
+  EXPECT_EQ(unmarkify::text::findByte(bytes.data(), 0x1ff, bytes.size()), bytes.data() + 2);
+  EXPECT_EQ(unmarkify::text::findByte(bytes.data(), -128, bytes.size()), bytes.data() + 3);
+  EXPECT_EQ(unmarkify::text::findByte(bytes.data(), 0, 8), bytes.data() + 6);
 }
 
 TEST(FindByte, FromAnOffsetGivesWhatFindGives) {
   const std::string text = "a&b;&&c";
   for (std::size_t from = 0; from <= text.size() + 1; ++from) {
     for (const char byte : {'&', ';', 'c', 'x'}) {
-      EXPECT_EQ(text::findByteFrom(text, byte, from), text.find(byte, from)) << from << byte;
+      EXPECT_EQ(unmarkify::text::findByteFrom(text, byte, from), text.find(byte, from)) << from << byte;
     }
   }
 }

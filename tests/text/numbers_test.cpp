@@ -20,7 +20,7 @@ const long double kOverflow = std::ldexp(1.0L, 127);  // what a too-large decima
 
 class NumbersTest : public ::testing::Test {
  protected:
-  void SetUp() override { text::initFloatingPoint(); }
+  void SetUp() override { unmarkify::text::initFloatingPoint(); }
 };
 
 TEST_F(NumbersTest, RoundToIntegerTiesToEven) {
@@ -52,7 +52,7 @@ TEST_F(NumbersTest, RoundToIntegerTiesToEven) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<double>(c.value)));
-    EXPECT_EQ(text::roundToInteger(c.value), c.expected);
+    EXPECT_EQ(unmarkify::text::roundToInteger(c.value), c.expected);
   }
 }
 
@@ -64,7 +64,7 @@ struct NumberCase {
 void expectNumbers(std::initializer_list<NumberCase> cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\"");
-    const long double got = text::numberOf(c.text);
+    const long double got = unmarkify::text::numberOf(c.text);
     // Exact equality: the expected values are the extended values the one
     // multiplication or division gives.
     EXPECT_TRUE(got == c.expected) << static_cast<double>(got) << " != " << static_cast<double>(c.expected);
@@ -155,7 +155,7 @@ TEST_F(NumbersTest, PowersOfTenAreCorrectlyRounded) {
   for (int k = 0; k <= 4931; k += (k < 600 ? 1 : 7)) {
     const std::string t = "1e" + std::to_string(k);
     const long double expected = std::strtold(t.c_str(), nullptr);
-    ASSERT_TRUE(text::numberOf(t) == expected) << t;
+    ASSERT_TRUE(unmarkify::text::numberOf(t) == expected) << t;
   }
 }
 
@@ -216,7 +216,7 @@ TEST_F(NumbersTest, FloatingPointSetUp) {
   const unsigned short doublePrecision = 0x027F;
   __asm__ volatile("fldcw %0" : : "m"(doublePrecision));
 #endif
-  text::initFloatingPoint();
+  unmarkify::text::initFloatingPoint();
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);
   // Masked: a division by zero gives an infinity instead of a trap.
   volatile long double zero = 0.0L;

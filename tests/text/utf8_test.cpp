@@ -52,7 +52,7 @@ TEST(Utf8, WellFormednessAtEveryOffset) {
     for (std::size_t before = 0; before <= 40; ++before) {
       for (std::size_t after = 0; after <= 20; ++after) {
         const std::string text = std::string(before, 'x') + c.bytes + std::string(after, 'y');
-        EXPECT_EQ(text::isUtf8(text), c.valid) << c.what << ", " << before << " before, " << after << " after";
+        EXPECT_EQ(unmarkify::text::isUtf8(text), c.valid) << c.what << ", " << before << " before, " << after << " after";
       }
     }
   }
@@ -82,26 +82,26 @@ TEST(Utf8, EverySequenceOfTwoOrThreeBytesAgreesWithTheDefinition) {
         bool valid = true;
         for (std::size_t i = 1; i < length; ++i) valid = valid && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
         const char32_t code = payload(bytes);
-        valid = valid && length <= 4 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) && text::utf8Of(code) == bytes;
-        ASSERT_EQ(text::isUtf8(bytes), valid) << std::hex << lead << " " << second << " " << third;
+        valid = valid && length <= 4 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) && unmarkify::text::utf8Of(code) == bytes;
+        ASSERT_EQ(unmarkify::text::isUtf8(bytes), valid) << std::hex << lead << " " << second << " " << third;
       }
     }
   }
 }
 
 TEST(Utf8, Utf8OfEncodesAScalarValueAndReplacesTheRest) {
-  EXPECT_EQ(text::utf8Of(0), "\0"s);
-  EXPECT_EQ(text::utf8Of(0x41), "A");
-  EXPECT_EQ(text::utf8Of(0x7F), "\x7F");
-  EXPECT_EQ(text::utf8Of(0x80), "\xC2\x80");
-  EXPECT_EQ(text::utf8Of(0x7FF), "\xDF\xBF");
-  EXPECT_EQ(text::utf8Of(0x800), "\xE0\xA0\x80");
-  EXPECT_EQ(text::utf8Of(0x20AC), "\xE2\x82\xAC");
-  EXPECT_EQ(text::utf8Of(0xFFFF), "\xEF\xBF\xBF");
-  EXPECT_EQ(text::utf8Of(0x10000), "\xF0\x90\x80\x80");
-  EXPECT_EQ(text::utf8Of(0x10FFFF), "\xF4\x8F\xBF\xBF");
+  EXPECT_EQ(unmarkify::text::utf8Of(0), "\0"s);
+  EXPECT_EQ(unmarkify::text::utf8Of(0x41), "A");
+  EXPECT_EQ(unmarkify::text::utf8Of(0x7F), "\x7F");
+  EXPECT_EQ(unmarkify::text::utf8Of(0x80), "\xC2\x80");
+  EXPECT_EQ(unmarkify::text::utf8Of(0x7FF), "\xDF\xBF");
+  EXPECT_EQ(unmarkify::text::utf8Of(0x800), "\xE0\xA0\x80");
+  EXPECT_EQ(unmarkify::text::utf8Of(0x20AC), "\xE2\x82\xAC");
+  EXPECT_EQ(unmarkify::text::utf8Of(0xFFFF), "\xEF\xBF\xBF");
+  EXPECT_EQ(unmarkify::text::utf8Of(0x10000), "\xF0\x90\x80\x80");
+  EXPECT_EQ(unmarkify::text::utf8Of(0x10FFFF), "\xF4\x8F\xBF\xBF");
   for (const char32_t replaced : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}, char32_t{0xFFFFFFFF}}) {
-    EXPECT_EQ(text::utf8Of(replaced), "\xEF\xBF\xBD") << std::hex << static_cast<unsigned>(replaced);
+    EXPECT_EQ(unmarkify::text::utf8Of(replaced), "\xEF\xBF\xBD") << std::hex << static_cast<unsigned>(replaced);
   }
 }
 

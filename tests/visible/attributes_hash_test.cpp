@@ -11,8 +11,8 @@
 namespace {
 
 std::uint32_t hashOf(std::string_view tag) {
-  visible::Steps steps;
-  return visible::attributesHash(tag, steps);
+  unmarkify::visible::Steps steps;
+  return unmarkify::visible::attributesHash(tag, steps);
 }
 
 TEST(AttributesHash, AlikeTagsHashAlike) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using encoding::Encoding;
+using unmarkify::encoding::Encoding;
 
 TEST(VisibleCases, TheEngineShowsWhatChromiumShows) {
   std::vector<std::string> problems;
@@ -24,7 +24,7 @@ TEST(VisibleCases, TheEngineShowsWhatChromiumShows) {
   int passed = 0;
   int failed = 0;
   for (const oracle::Case& c : cases) {
-    const std::string got = visible::visibleText(c.input, Encoding::utf8);
+    const std::string got = unmarkify::visible::visibleText(c.input, Encoding::utf8);
     if (got == c.expected) {
       ++passed;
       continue;
@@ -59,7 +59,7 @@ TEST(VisibleText, BytesAreReadAsTheEncodingSays) {
       {"<p>  </p>", std::nullopt, ""},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(visible::visibleText(row.page, row.encoding), row.text) << oracle::escaped(row.page);
+    EXPECT_EQ(unmarkify::visible::visibleText(row.page, row.encoding), row.text) << oracle::escaped(row.page);
   }
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string engine(const std::string& stream) { return visible::visibleText(stream, encoding::Encoding::utf8); }
+std::string engine(const std::string& stream) { return unmarkify::visible::visibleText(stream, unmarkify::encoding::Encoding::utf8); }
 
 // Where Gumbo 0.10 and Chromium part, Chromium following the standard:
 // an end tag p or br in SVG or MathML leaves the foreign content; dialog is
@@ -58,7 +58,7 @@ TEST(VisibleModel, CorpusPagesGiveTheModelsText) {
   const std::vector<oracle::Page> pages = oracle::corpusPages();
   if (pages.empty()) GTEST_SKIP() << "no corpus beside the project";
   for (const oracle::Page& page : pages) {
-    const std::string stream = visible::inputStream(page.bytes, std::nullopt);
+    const std::string stream = unmarkify::visible::inputStream(page.bytes, std::nullopt);
     EXPECT_EQ(engine(stream), oracle::visibleText(stream)) << page.name;
   }
 }

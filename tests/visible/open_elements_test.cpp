@@ -15,11 +15,11 @@
 
 namespace {
 
-using visible::Name;
-using visible::Namespace;
-using visible::NodeId;
-using visible::OpenElements;
-using visible::Slot;
+using unmarkify::visible::Name;
+using unmarkify::visible::Namespace;
+using unmarkify::visible::NodeId;
+using unmarkify::visible::OpenElements;
+using unmarkify::visible::Slot;
 
 struct Kind {
   Namespace ns;
@@ -37,15 +37,15 @@ const Kind kKinds[] = {
     {Namespace::svg, Name::title, ""},  {Namespace::mathml, Name::mi, ""},     {Namespace::mathml, Name::other, "g"},
 };
 
-bool isKind(const visible::Document& doc, NodeId node, std::uint8_t kind) {
-  const visible::Node& n = doc[node];
+bool isKind(const unmarkify::visible::Document& doc, NodeId node, std::uint8_t kind) {
+  const unmarkify::visible::Node& n = doc[node];
   switch (kind) {
-    case visible::kAnyElement: return true;
-    case visible::kHtmlElement: return n.ns == Namespace::html;
-    case visible::kScopeBoundary: return visible::isScopeBoundary(n);
-    case visible::kSpecial: return visible::isSpecial(n);
-    case visible::kSpecialButAddressDivP:
-      return visible::isSpecial(n) && !(n.ns == Namespace::html && visible::isOneOf(n.id, {Name::address, Name::div, Name::p}));
+    case unmarkify::visible::kAnyElement: return true;
+    case unmarkify::visible::kHtmlElement: return n.ns == Namespace::html;
+    case unmarkify::visible::kScopeBoundary: return unmarkify::visible::isScopeBoundary(n);
+    case unmarkify::visible::kSpecial: return unmarkify::visible::isSpecial(n);
+    case unmarkify::visible::kSpecialButAddressDivP:
+      return unmarkify::visible::isSpecial(n) && !(n.ns == Namespace::html && unmarkify::visible::isOneOf(n.id, {Name::address, Name::div, Name::p}));
   }
   return false;
 }
@@ -55,14 +55,14 @@ class StackTest {
   explicit StackTest(std::uint64_t seed) : random_(seed) {}
 
   NodeId create(const Kind& kind) {
-    visible::Node node;
+    unmarkify::visible::Node node;
     node.ns = kind.ns;
     node.id = kind.name;
     return doc_.create(node, kind.other);
   }
   // A fresh element of the node's name, as the adoption agency copies one.
   NodeId createLike(NodeId node) {
-    const visible::Node& n = doc_[node];
+    const unmarkify::visible::Node& n = doc_[node];
     for (const Kind& kind : kKinds) {
       if (kind.ns == n.ns && kind.name == n.id && (kind.name != Name::other || doc_.string(node) == kind.other)) {
         return create(kind);
@@ -125,27 +125,27 @@ class StackTest {
       }
     }
     ASSERT_EQ(open_.top(), open_.slotOf(model_.back()));
-    for (const std::uint8_t kind : {visible::kAnyElement, visible::kHtmlElement, visible::kScopeBoundary,
-                                    visible::kSpecial, visible::kSpecialButAddressDivP}) {
+    for (const std::uint8_t kind : {unmarkify::visible::kAnyElement, unmarkify::visible::kHtmlElement, unmarkify::visible::kScopeBoundary,
+                                    unmarkify::visible::kSpecial, unmarkify::visible::kSpecialButAddressDivP}) {
       const auto topmost = std::find_if(model_.rbegin(), model_.rend(), [&](NodeId n) { return isKind(doc_, n, kind); });
-      const Slot found = open_.topmost(static_cast<visible::StackKind>(kind));
-      ASSERT_EQ(found == visible::kNoSlot ? visible::kNoNode : open_.at(found),
-                topmost == model_.rend() ? visible::kNoNode : *topmost);
+      const Slot found = open_.topmost(static_cast<unmarkify::visible::StackKind>(kind));
+      ASSERT_EQ(found == unmarkify::visible::kNoSlot ? unmarkify::visible::kNoNode : open_.at(found),
+                topmost == model_.rend() ? unmarkify::visible::kNoNode : *topmost);
       const std::size_t at = random_.below(model_.size());
       const auto above =
           std::find_if(model_.begin() + static_cast<std::ptrdiff_t>(at) + 1, model_.end(), [&](NodeId n) { return isKind(doc_, n, kind); });
-      const Slot first = open_.firstAbove(static_cast<visible::StackKind>(kind), open_.slotOf(model_[at]));
-      ASSERT_EQ(first == visible::kNoSlot ? visible::kNoNode : open_.at(first), above == model_.end() ? visible::kNoNode : *above);
+      const Slot first = open_.firstAbove(static_cast<unmarkify::visible::StackKind>(kind), open_.slotOf(model_[at]));
+      ASSERT_EQ(first == unmarkify::visible::kNoSlot ? unmarkify::visible::kNoNode : open_.at(first), above == model_.end() ? unmarkify::visible::kNoNode : *above);
     }
     for (const Kind& kind : kKinds) {
       const auto named = [&](NodeId n) {
         return doc_[n].ns == kind.ns && doc_[n].id == kind.name && (kind.name != Name::other || doc_.string(n) == kind.other);
       };
       const auto topmost = std::find_if(model_.rbegin(), model_.rend(), named);
-      const NodeId expected = topmost == model_.rend() ? visible::kNoNode : *topmost;
+      const NodeId expected = topmost == model_.rend() ? unmarkify::visible::kNoNode : *topmost;
       if (kind.ns == Namespace::html) {
         const Slot found = open_.topmostHtml(kind.name, kind.other);
-        ASSERT_EQ(found == visible::kNoSlot ? visible::kNoNode : open_.at(found), expected);
+        ASSERT_EQ(found == unmarkify::visible::kNoSlot ? unmarkify::visible::kNoNode : open_.at(found), expected);
         if (kind.name != Name::other) {
           ASSERT_EQ(open_.countOf(kind.name), std::count_if(model_.begin(), model_.end(), named));
         }
@@ -157,15 +157,15 @@ class StackTest {
         return doc_[n].ns != Namespace::html && doc_.string(n) == name;
       });
       const Slot found = open_.topmostForeign(name);
-      ASSERT_EQ(found == visible::kNoSlot ? visible::kNoNode : open_.at(found),
-                topmost == model_.rend() ? visible::kNoNode : *topmost);
+      ASSERT_EQ(found == unmarkify::visible::kNoSlot ? unmarkify::visible::kNoNode : open_.at(found),
+                topmost == model_.rend() ? unmarkify::visible::kNoNode : *topmost);
     }
   }
 
  private:
   mutable oracle::Random random_;
-  visible::Document doc_;
-  visible::Steps steps_;
+  unmarkify::visible::Document doc_;
+  unmarkify::visible::Steps steps_;
   OpenElements open_{doc_, steps_};
   std::vector<NodeId> model_;
 };

@@ -13,15 +13,15 @@
 
 namespace {
 
-using visible::Reading;
+using unmarkify::visible::Reading;
 
 // The streamed reading's text, or the whole reading's where it gives up.
 std::string streamed(std::string_view page, int& movedPages) {
   try {
-    return visible::renderedText(page, Reading::streamed);
-  } catch (const visible::WrittenTextMoved&) {
+    return unmarkify::visible::renderedText(page, Reading::streamed);
+  } catch (const unmarkify::visible::WrittenTextMoved&) {
     ++movedPages;
-    return visible::renderedText(page, Reading::whole);
+    return unmarkify::visible::renderedText(page, Reading::whole);
   }
 }
 
@@ -31,7 +31,7 @@ TEST(VisibleReadings, StreamedTextIsTheWholeTreesText) {
   constexpr int kPages = 20000;
   for (int i = 0; i < kPages; ++i) {
     const std::string page = oracle::randomTagSoup(random, 60);
-    const std::string whole = visible::renderedText(page, Reading::whole);
+    const std::string whole = unmarkify::visible::renderedText(page, Reading::whole);
     ASSERT_EQ(streamed(page, moved), whole) << oracle::escaped(page);
   }
   // Giving up is for rare pages: the check above would pass if it gave up
@@ -46,10 +46,10 @@ TEST(VisibleReadings, CorpusPagesStreamAsOnePageAndEach) {
   std::string all;
   int moved = 0;
   for (const oracle::Page& page : pages) {
-    EXPECT_EQ(streamed(page.bytes, moved), visible::renderedText(page.bytes, Reading::whole)) << page.name;
+    EXPECT_EQ(streamed(page.bytes, moved), unmarkify::visible::renderedText(page.bytes, Reading::whole)) << page.name;
     all += page.bytes;
   }
-  EXPECT_EQ(streamed(all, moved), visible::renderedText(all, Reading::whole));
+  EXPECT_EQ(streamed(all, moved), unmarkify::visible::renderedText(all, Reading::whole));
   std::printf("%d of %zu pages read whole\n", moved, pages.size() + 1);
 }
 

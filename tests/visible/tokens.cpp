@@ -36,23 +36,23 @@ std::string quoted(std::string_view text) {
 
 std::string optional(const std::optional<std::string>& text) { return text ? quoted(*text) : "null"; }
 
-class Collector : public visible::TokenSink {
+class Collector : public unmarkify::visible::TokenSink {
  public:
   std::string tokens;
 
   void characters(std::string_view text) override { add("[\"Character\"," + quoted(text) + "]"); }
-  void startTag(visible::Tag& tag) override {
+  void startTag(unmarkify::visible::Tag& tag) override {
     std::string attributes = "{";
-    for (const visible::Attribute& a : tag.attributes) {
+    for (const unmarkify::visible::Attribute& a : tag.attributes) {
       if (attributes.size() > 1) attributes += ",";
       attributes += quoted(a.name) + ":" + quoted(a.value);
     }
     attributes += "}";
     add("[\"StartTag\"," + quoted(tag.name) + "," + attributes + (tag.selfClosing ? ",true]" : "]"));
   }
-  void endTag(visible::Tag& tag) override { add("[\"EndTag\"," + quoted(tag.name) + "]"); }
+  void endTag(unmarkify::visible::Tag& tag) override { add("[\"EndTag\"," + quoted(tag.name) + "]"); }
   void comment(std::string_view data) override { add("[\"Comment\"," + quoted(data) + "]"); }
-  void doctype(const visible::Doctype& d) override {
+  void doctype(const unmarkify::visible::Doctype& d) override {
     add("[\"DOCTYPE\"," + optional(d.name) + "," + optional(d.publicIdentifier) + "," + optional(d.systemIdentifier) +
         (d.forceQuirks ? ",false]" : ",true]"));
   }
@@ -66,13 +66,13 @@ class Collector : public visible::TokenSink {
   }
 };
 
-visible::ContentState stateNamed(const std::string& name) {
-  if (name == "PLAINTEXT state") return visible::ContentState::plaintext;
-  if (name == "RCDATA state") return visible::ContentState::rcdata;
-  if (name == "RAWTEXT state") return visible::ContentState::rawtext;
-  if (name == "Script data state") return visible::ContentState::scriptData;
-  if (name == "CDATA section state") return visible::ContentState::cdataSection;
-  return visible::ContentState::data;
+unmarkify::visible::ContentState stateNamed(const std::string& name) {
+  if (name == "PLAINTEXT state") return unmarkify::visible::ContentState::plaintext;
+  if (name == "RCDATA state") return unmarkify::visible::ContentState::rcdata;
+  if (name == "RAWTEXT state") return unmarkify::visible::ContentState::rawtext;
+  if (name == "Script data state") return unmarkify::visible::ContentState::scriptData;
+  if (name == "CDATA section state") return unmarkify::visible::ContentState::cdataSection;
+  return unmarkify::visible::ContentState::data;
 }
 
 }  // namespace
@@ -83,9 +83,9 @@ int main() {
     std::string input(std::stoul(length), '\0');
     std::cin.read(input.data(), static_cast<std::streamsize>(input.size()));
     std::string stream = input;
-    visible::preprocessNewlines(stream);
+    unmarkify::visible::preprocessNewlines(stream);
     Collector collector;
-    visible::Tokenizer tokenizer(stream, collector);
+    unmarkify::visible::Tokenizer tokenizer(stream, collector);
     tokenizer.switchTo(stateNamed(state));
     if (last != "-") tokenizer.setLastStartTag(last);
     tokenizer.run();

@@ -24,26 +24,26 @@
 
 namespace {
 
-using visible::Document;
-using visible::Namespace;
-using visible::NodeId;
-using visible::NodeKind;
+using unmarkify::visible::Document;
+using unmarkify::visible::Namespace;
+using unmarkify::visible::NodeId;
+using unmarkify::visible::NodeKind;
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
-class WholeTree final : public visible::TreeSink {
+class WholeTree final : public unmarkify::visible::TreeSink {
  public:
   std::span<const std::string_view> attributesKept() const override { return {}; }
   bool keepsEveryAttribute() const override { return true; }
   bool keepsComments() const override { return true; }
-  void created(NodeId element, const visible::Tag& tag) override {
+  void created(NodeId element, const unmarkify::visible::Tag& tag) override {
     Attributes& kept = attributes[element];
     kept.clear();
-    for (const visible::Attribute& a : tag.attributes) kept.emplace_back(a.name, a.value);
+    for (const unmarkify::visible::Attribute& a : tag.attributes) kept.emplace_back(a.name, a.value);
   }
-  void attributesAdded(NodeId element, const visible::Tag& tag) override {
+  void attributesAdded(NodeId element, const unmarkify::visible::Tag& tag) override {
     Attributes& kept = attributes[element];
-    for (const visible::Attribute& a : tag.attributes) {
+    for (const unmarkify::visible::Attribute& a : tag.attributes) {
       const bool has = std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return k.first == a.name; });
       if (!has) kept.emplace_back(a.name, a.value);
     }
@@ -52,15 +52,15 @@ class WholeTree final : public visible::TreeSink {
     const auto found = attributes.find(element);
     attributes[copy] = found == attributes.end() ? Attributes() : found->second;
   }
-  void doctypeInserted(NodeId node, const visible::Doctype& doctype) override { doctypes[node] = doctype; }
+  void doctypeInserted(NodeId node, const unmarkify::visible::Doctype& doctype) override { doctypes[node] = doctype; }
   void removing(NodeId) override {}
-  void movingOutOf(NodeId, const visible::OpenElements&, visible::Slot, visible::Slot) override {}
-  bool keepsText(const visible::OpenElements&) const override { return true; }
-  void progress(const visible::OpenElements&) override {}
+  void movingOutOf(NodeId, const unmarkify::visible::OpenElements&, unmarkify::visible::Slot, unmarkify::visible::Slot) override {}
+  bool keepsText(const unmarkify::visible::OpenElements&) const override { return true; }
+  void progress(const unmarkify::visible::OpenElements&) override {}
   bool readsText(NodeId, std::string_view) override { return false; }
 
   std::map<NodeId, Attributes> attributes;
-  std::map<NodeId, visible::Doctype> doctypes;
+  std::map<NodeId, unmarkify::visible::Doctype> doctypes;
 };
 
 const std::map<std::string_view, std::string_view> kSvgNames = {
@@ -123,7 +123,7 @@ std::string attributeName(Namespace ns, const std::string& name) {
 }
 
 void dump(const Document& doc, const WholeTree& tree, NodeId node, int depth, std::string& out) {
-  const visible::Node& n = doc[node];
+  const unmarkify::visible::Node& n = doc[node];
   const std::string indent = "| " + std::string(static_cast<std::size_t>(2 * depth), ' ');
   switch (n.kind) {
     case NodeKind::text:
@@ -133,7 +133,7 @@ void dump(const Document& doc, const WholeTree& tree, NodeId node, int depth, st
       out += indent + "<!-- " + std::string(doc.string(node)) + " -->\n";
       return;
     case NodeKind::doctype: {
-      const visible::Doctype& d = tree.doctypes.at(node);
+      const unmarkify::visible::Doctype& d = tree.doctypes.at(node);
       out += indent + "<!DOCTYPE " + d.name.value_or("");
       if (d.publicIdentifier || d.systemIdentifier) {
         out += " \"" + d.publicIdentifier.value_or("") + "\" \"" + d.systemIdentifier.value_or("") + "\"";
@@ -157,20 +157,20 @@ void dump(const Document& doc, const WholeTree& tree, NodeId node, int depth, st
   std::sort(attributes.begin(), attributes.end());
   for (const auto& [key, value] : attributes) out += indent + "  " + key + "=\"" + value + "\"\n";
   int childDepth = depth + 1;
-  if (n.ns == Namespace::html && n.id == visible::Name::template_) {
+  if (n.ns == Namespace::html && n.id == unmarkify::visible::Name::template_) {
     out += indent + "  content\n";
     ++childDepth;
   }
-  for (NodeId c = n.firstChild; c != visible::kNoNode; c = doc[c].nextSibling) dump(doc, tree, c, childDepth, out);
+  for (NodeId c = n.firstChild; c != unmarkify::visible::kNoNode; c = doc[c].nextSibling) dump(doc, tree, c, childDepth, out);
 }
 
 std::string treeOf(const std::string& context, std::string input) {
-  visible::preprocessNewlines(input);
+  unmarkify::visible::preprocessNewlines(input);
   Document document;
   WholeTree tree;
-  visible::Steps steps;
-  visible::TreeBuilder builder(document, tree, steps);
-  visible::Tokenizer tokenizer(input, builder, &steps);
+  unmarkify::visible::Steps steps;
+  unmarkify::visible::TreeBuilder builder(document, tree, steps);
+  unmarkify::visible::Tokenizer tokenizer(input, builder, &steps);
   builder.attach(tokenizer);
   NodeId root = Document::kRoot;
   if (context != "-") {
@@ -188,7 +188,7 @@ std::string treeOf(const std::string& context, std::string input) {
   tokenizer.run();
   if (context != "-") root = document[Document::kRoot].firstChild;
   std::string out;
-  for (NodeId c = document[root].firstChild; c != visible::kNoNode; c = document[c].nextSibling) {
+  for (NodeId c = document[root].firstChild; c != unmarkify::visible::kNoNode; c = document[c].nextSibling) {
     dump(document, tree, c, 0, out);
   }
   return out;

@@ -23,8 +23,8 @@ const std::string kPage = "<html><head><title>T</title></head><body><p>Caf&eacut
                           "more</p>\r\n<!-- note --><br>end</body></html>";
 
 std::string strippedBy(const std::string& program, std::string content) {
-  if (program == kUnmarkify) return markup::stripMarkup(content);
-  plain::removeSpansInPlace(content, '<', '>');
+  if (program == kUnmarkify) return unmarkify::markup::stripMarkup(content);
+  unmarkify::plain::removeSpansInPlace(content, '<', '>');
   return content;
 }
 

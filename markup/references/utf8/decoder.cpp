@@ -10,7 +10,7 @@
 #include "text/find_byte.hpp"
 #include "text/utf8.hpp"
 
-namespace markup {
+namespace unmarkify::markup {
 
 void decodeCharacterReferences(std::string& text) {
   char* data = text.data();
@@ -65,4 +65,4 @@ void decodeCharacterReferences(std::string& text) {
   text.resize(write);
 }
 
-}  // namespace markup
+}  // namespace unmarkify::markup

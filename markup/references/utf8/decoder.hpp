@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace markup {
+namespace unmarkify::markup {
 
 // Decodes the references of the text in place, to UTF-8. At each "&":
 // - "#" and digits: a numeric reference (numericCharacterReferenceAt);
@@ -19,4 +19,4 @@ namespace markup {
 // there is no storage for that.
 void decodeCharacterReferences(std::string& text);
 
-}  // namespace markup
+}  // namespace unmarkify::markup

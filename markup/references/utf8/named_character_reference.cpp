@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace markup {
+namespace unmarkify::markup {
 
 namespace {
 
@@ -73,4 +73,4 @@ const NamedCharacterReference* longestNamedCharacterReferenceAt(std::string_view
   return nullptr;
 }
 
-}  // namespace markup
+}  // namespace unmarkify::markup

@@ -6,7 +6,7 @@
 
 #include "markup/references/utf8/named_character_references.hpp"
 
-namespace markup {
+namespace unmarkify::markup {
 
 // The row of namedCharacterReferences() whose name is the longest one that `rest` (the
 // bytes after a "&") begins with, or nullptr when none does. A name with its
@@ -16,4 +16,4 @@ namespace markup {
 // first 33 bytes of `rest`.
 const NamedCharacterReference* longestNamedCharacterReferenceAt(std::string_view rest);
 
-}  // namespace markup
+}  // namespace unmarkify::markup

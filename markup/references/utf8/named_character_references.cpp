@@ -2,7 +2,7 @@
 // edit the script, not this file.
 #include "markup/references/utf8/named_character_references.hpp"
 
-namespace markup {
+namespace unmarkify::markup {
 
 namespace {
 
@@ -2245,4 +2245,4 @@ constexpr NamedCharacterReference kRows[] = {
 
 std::span<const NamedCharacterReference> namedCharacterReferences() { return kRows; }
 
-}  // namespace markup
+}  // namespace unmarkify::markup

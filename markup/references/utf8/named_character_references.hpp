@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace markup {
+namespace unmarkify::markup {
 
 struct NamedCharacterReference {
   std::string_view name;   // "AElig;" or "AElig": without its "&"
@@ -18,4 +18,4 @@ struct NamedCharacterReference {
 // Every row, sorted by name in byte order; no two names are equal.
 std::span<const NamedCharacterReference> namedCharacterReferences();
 
-}  // namespace markup
+}  // namespace unmarkify::markup

@@ -6,7 +6,7 @@
 
 #include "text/windows1252.hpp"
 
-namespace markup {
+namespace unmarkify::markup {
 
 namespace {
 
@@ -49,4 +49,4 @@ NumericCharacterReference numericCharacterReferenceAt(std::string_view rest) {
   return {at, characterOf(code)};
 }
 
-}  // namespace markup
+}  // namespace unmarkify::markup

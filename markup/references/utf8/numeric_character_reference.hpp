@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace markup {
+namespace unmarkify::markup {
 
 struct NumericCharacterReference {
   std::size_t length;  // the bytes taken after the "&"; 0 when there is no reference
@@ -23,4 +23,4 @@ struct NumericCharacterReference {
 // UTF-8 is never longer than the reference.
 NumericCharacterReference numericCharacterReferenceAt(std::string_view rest);
 
-}  // namespace markup
+}  // namespace unmarkify::markup

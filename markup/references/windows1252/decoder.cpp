@@ -16,7 +16,7 @@
 #include "markup/references/windows1252/slot_tree.hpp"
 #include "text/find_byte.hpp"
 
-namespace markup::windows1252 {
+namespace unmarkify::markup::windows1252 {
 
 namespace {
 
@@ -583,4 +583,4 @@ void decodeEntities(std::string& text, ValueOf valueOf, Start start, Costs* cost
   }
 }
 
-}  // namespace markup::windows1252
+}  // namespace unmarkify::markup::windows1252

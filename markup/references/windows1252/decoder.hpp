@@ -82,7 +82,7 @@
 #include <string>
 #include <string_view>
 
-namespace markup::windows1252 {
+namespace unmarkify::markup::windows1252 {
 
 // What an entity reference stands for: one byte, or nothing, which removes
 // the reference.
@@ -124,4 +124,4 @@ void decodeEntities(std::string& text, ValueOf valueOf, Start start = Start::byW
 // for code -1; a named one comes from the table of 70 rows (entity_table.hpp).
 EntityValue entityValue(char first, std::string_view name);
 
-}  // namespace markup::windows1252
+}  // namespace unmarkify::markup::windows1252

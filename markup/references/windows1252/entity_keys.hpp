@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace markup::windows1252 {
+namespace unmarkify::markup::windows1252 {
 
 // "&", the byte after it, up to six more and the ";".
 inline constexpr std::size_t kLongestEntity = 9;
@@ -80,4 +80,4 @@ inline bool sameEntry(const Entry& a, const Entry& b) {
   return a.bytes == b.bytes && a.length == b.length && a.slot == b.slot;
 }
 
-}  // namespace markup::windows1252
+}  // namespace unmarkify::markup::windows1252

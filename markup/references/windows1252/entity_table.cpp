@@ -7,7 +7,7 @@
 #include "markup/references/windows1252/decoder.hpp"
 #include "text/numbers.hpp"
 
-namespace markup::windows1252 {
+namespace unmarkify::markup::windows1252 {
 
 std::optional<char> namedEntity(char first, std::string_view ending) {
   const auto endsWith = [ending](const EntityRow& row) { return row.name.substr(1) == ending; };
@@ -28,4 +28,4 @@ EntityValue entityValue(char first, std::string_view name) {
   return static_cast<char>(code & 0xFF);
 }
 
-}  // namespace markup::windows1252
+}  // namespace unmarkify::markup::windows1252

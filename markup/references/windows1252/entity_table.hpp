@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-namespace markup::windows1252 {
+namespace unmarkify::markup::windows1252 {
 
 struct EntityRow {
   std::string_view name;  // after the "&", through the ";"
@@ -98,4 +98,4 @@ inline constexpr std::array<EntityRow, 70> entityRows{{
 // reference is removed.
 std::optional<char> namedEntity(char first, std::string_view ending);
 
-}  // namespace markup::windows1252
+}  // namespace unmarkify::markup::windows1252

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace markup::windows1252 {
+namespace unmarkify::markup::windows1252 {
 
 // A set of slots of a storage of `size` slots, walked in increasing order. A
 // list while it holds fewer than one slot per kSpacing of the storage, a bit
@@ -72,4 +72,4 @@ class FoundSlots {
   std::vector<std::uint64_t> bits_;
 };
 
-}  // namespace markup::windows1252
+}  // namespace unmarkify::markup::windows1252

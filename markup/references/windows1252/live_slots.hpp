@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace markup::windows1252 {
+namespace unmarkify::markup::windows1252 {
 
 // No slot: what next() and previous() give when there is none.
 inline constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
@@ -109,4 +109,4 @@ class LiveSlots {
   std::vector<std::vector<std::uint64_t>> levels_;
 };
 
-}  // namespace markup::windows1252
+}  // namespace unmarkify::markup::windows1252

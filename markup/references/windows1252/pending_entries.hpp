@@ -11,7 +11,7 @@
 
 #include "markup/references/windows1252/entity_keys.hpp"
 
-namespace markup::windows1252 {
+namespace unmarkify::markup::windows1252 {
 
 // One entry a slot, found by its slot through a hash table and by the first
 // byte of its key through a list a byte: a search for a pattern looks only at
@@ -164,4 +164,4 @@ class WaitingEntries {
   std::size_t younger_ = 0;
 };
 
-}  // namespace markup::windows1252
+}  // namespace unmarkify::markup::windows1252

@@ -9,7 +9,7 @@
 
 #include "markup/references/windows1252/entity_keys.hpp"
 
-namespace markup::windows1252 {
+namespace unmarkify::markup::windows1252 {
 
 // One stable counting pass of a radix sort on the byte that `digit` gives. A
 // byte that is the same in every item leaves the order as it is.
@@ -45,4 +45,4 @@ inline void sortEntries(std::vector<Entry>& entries, bool inSlotOrder, std::vect
   }
 }
 
-}  // namespace markup::windows1252
+}  // namespace unmarkify::markup::windows1252

@@ -12,7 +12,7 @@
 
 #include "markup/references/windows1252/entity_keys.hpp"
 
-namespace markup::windows1252 {
+namespace unmarkify::markup::windows1252 {
 
 inline constexpr std::uint32_t kNoNode = static_cast<std::uint32_t>(-1);
 
@@ -436,4 +436,4 @@ class SlotTree {
   std::size_t size_ = 0;
 };
 
-}  // namespace markup::windows1252
+}  // namespace unmarkify::markup::windows1252
