@@ -18,6 +18,12 @@ std::string visibleText(std::string html, Encoding encoding) {
   return visible::visibleText(std::move(html), given);
 }
 
+std::optional<std::string_view> encodingForLabel(std::string_view label) noexcept {
+  const std::optional<encoding::Encoding> found = encoding::encodingOf(label);
+  if (!found) return std::nullopt;
+  return encoding::nameOf(*found);
+}
+
 std::string visibleText(std::string html, std::string_view encoding) {
   checkLength(html);
   std::optional<encoding::Encoding> given;

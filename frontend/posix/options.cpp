@@ -156,7 +156,7 @@ CommandLine parseCommandLine(int argc, char** argv, Program program) {
   // Which values --encoding takes depends on --visible, which may follow it.
   if (encodingValue != nullptr && line.output == Output::visible) {
     if (unmarkify::encodingOf(encodingValue) != unmarkify::Encoding::automatic) {
-      if (!unmarkify::encoding::encodingOf(encodingValue)) {
+      if (!unmarkify::encodingForLabel(encodingValue)) {
         usageError(std::string("unknown encoding '") + encodingValue + "': any label of the Encoding standard",
                    program);
       }

@@ -142,6 +142,12 @@ TEST(LibraryTest, VisibleTextInTheEncodingNamed) {
   EXPECT_EQ(unmarkify::visibleText(page, ""), declared);
   EXPECT_EQ(unmarkify::visibleText(page, " CP1251 "), named);
   EXPECT_THROW(unmarkify::visibleText(page, "cp1251x"), std::invalid_argument);
+  // The labels visibleText takes, and the encodings they name.
+  EXPECT_EQ(unmarkify::encodingForLabel(" CP1251 "), "windows-1251");
+  EXPECT_EQ(unmarkify::encodingForLabel("Windows-31J"), "shift_jis");
+  EXPECT_EQ(unmarkify::encodingForLabel("latin1"), "windows-1252");
+  EXPECT_EQ(unmarkify::encodingForLabel("cp1251x"), std::nullopt);
+  EXPECT_EQ(unmarkify::encodingForLabel(""), std::nullopt);
   const struct {
     const char* label;
     int status;

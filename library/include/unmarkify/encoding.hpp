@@ -24,6 +24,12 @@ enum class Encoding {
 std::optional<Encoding> encodingOf(std::string_view name) noexcept;
 std::optional<Encoding> encodingOf(int constant) noexcept;
 
+// The Encoding standard's name ("shift_jis") of the encoding that a label
+// names ("Shift_JIS", "sjis", "windows-31j"; in any letter case, with ASCII
+// white space around it), as visibleText takes labels; nothing for a text
+// that is no label.
+std::optional<std::string_view> encodingForLabel(std::string_view label) noexcept;
+
 // The names that encodingOf takes, for a message that says which they are.
 inline constexpr char kEncodingNames[] = "auto, utf-8 or windows-1252";
 
