@@ -13,6 +13,7 @@ status 1; a batch whose task failed altogether has each of its pages reported.
 
     strip_tree.py SOURCE OUTPUT                    # a LocalCluster, one worker per core
     strip_tree.py --visible SOURCE OUTPUT          # the text a browser shows, a line per block
+    strip_tree.py --visible --encoding sjis SOURCE OUTPUT     # pages read as Shift_JIS
     strip_tree.py --workers 2 SOURCE OUTPUT        # a LocalCluster of 2 worker processes
     strip_tree.py --scheduler tcp://HOST:8786 SOURCE OUTPUT   # a running cluster
 """
@@ -81,7 +82,7 @@ def strip_batch(names, source, output, encoding, plain, visible=False):
                 data = page.read()
             read += len(data)
             if visible:
-                text = unmarkify.visible_text(data).encode()
+                text = unmarkify.visible_text(data, None if encoding.lower() == "auto" else encoding).encode()
             elif plain:
                 text = unmarkify.strip_tags(data)
             else:
@@ -149,7 +150,9 @@ def main(argv=None):
     parser.add_argument("--host", default="127.0.0.1", help="address the LocalCluster listens on")
     parser.add_argument("--batch", type=int, default=64, help="pages per task (default 64)")
     parser.add_argument("--pattern", action="append", help="names to strip (default: *.htm* and *.sgml)")
-    parser.add_argument("--encoding", default="auto", choices=["auto", "utf-8", "windows-1252"])
+    parser.add_argument("--encoding", default="auto",
+                        help="how references are written: auto, utf-8 or windows-1252; with --visible, the "
+                             "pages' encoding: auto (as each page says) or any label of the Encoding standard")
     kind = parser.add_mutually_exclusive_group()
     kind.add_argument("--plain", action="store_true", help="strip tags only, as unmarkify-plain")
     kind.add_argument("--visible", action="store_true",
@@ -157,6 +160,15 @@ def main(argv=None):
     arguments = parser.parse_args(argv)
     if arguments.batch < 1:
         parser.error("--batch must be at least 1")
+    if arguments.visible and arguments.encoding.lower() != "auto":
+        import unmarkify
+
+        try:
+            unmarkify.visible_text(b"", arguments.encoding)
+        except ValueError:
+            parser.error(f"unknown encoding '{arguments.encoding}': any label of the Encoding standard")
+    elif not arguments.visible and arguments.encoding.lower() not in ("auto", "utf-8", "windows-1252"):
+        parser.error(f"invalid encoding '{arguments.encoding}': auto, utf-8 or windows-1252")
 
     from distributed import Client, LocalCluster
 

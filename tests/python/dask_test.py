@@ -53,22 +53,30 @@ class DaskExampleTest(unittest.TestCase):
                 self.assertEqual((output / name).read_bytes(), command_line, str(name))
 
     def test_visible_text_of_a_tree(self):
-        with tempfile.TemporaryDirectory() as scratch:
-            source = pathlib.Path(scratch) / "pages"
-            output = pathlib.Path(scratch) / "text"
-            source.mkdir()
-            pages = sorted(CORPUS.glob("*.html"))[:6]
-            for page in pages:
-                shutil.copyfile(page, source / page.name)
-            result = subprocess.run(
-                [sys.executable, str(EXAMPLE), "--workers", "1", "--host", "127.0.0.1", "--visible",
-                 str(source), str(output)],
-                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=300)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            for page in pages:
-                command_line = subprocess.run([PROGRAM, "--visible", "-"], stdin=page.open("rb"),
-                                              stdout=subprocess.PIPE, check=True).stdout
-                self.assertEqual((output / (page.name + ".txt")).read_bytes(), command_line, page.name)
+        # As each page says, and read in an encoding named by a label.
+        for encoding in ("auto", "Latin1"):
+            with self.subTest(encoding=encoding), tempfile.TemporaryDirectory() as scratch:
+                source = pathlib.Path(scratch) / "pages"
+                output = pathlib.Path(scratch) / "text"
+                source.mkdir()
+                pages = sorted(CORPUS.glob("*.html"))[:6]
+                for page in pages:
+                    shutil.copyfile(page, source / page.name)
+                result = subprocess.run(
+                    [sys.executable, str(EXAMPLE), "--workers", "1", "--host", "127.0.0.1", "--visible",
+                     "--encoding", encoding, str(source), str(output)],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=300)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                for page in pages:
+                    command_line = subprocess.run([PROGRAM, "--visible", "--encoding=" + encoding, "-"],
+                                                  stdin=page.open("rb"), stdout=subprocess.PIPE, check=True).stdout
+                    self.assertEqual((output / (page.name + ".txt")).read_bytes(), command_line, page.name)
+
+    def test_an_unknown_label_is_refused(self):
+        result = subprocess.run([sys.executable, str(EXAMPLE), "--visible", "--encoding", "latin-9x", "a", "b"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("unknown encoding 'latin-9x'", result.stderr)
 
 
 def example_module():
