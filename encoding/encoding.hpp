@@ -13,7 +13,7 @@ namespace unmarkify::encoding {
 // The encoding a label names: the label in any letter case, with ASCII
 // whitespace around it, as the standard's "get an encoding" reads it;
 // nothing for a text that is no label.
-std::optional<Encoding> encodingOf(std::string_view label);
+std::optional<Encoding> encodingForLabel(std::string_view label);
 
 // The encoding's name, as the standard writes it ("shift_jis").
 std::string_view nameOf(Encoding encoding);

@@ -12,7 +12,7 @@ bool asciiWhitespace(char c) { return c == '\t' || c == '\n' || c == '\f' || c =
 
 }  // namespace
 
-std::optional<Encoding> encodingOf(std::string_view label) {
+std::optional<Encoding> encodingForLabel(std::string_view label) {
   while (!label.empty() && asciiWhitespace(label.front())) label.remove_prefix(1);
   while (!label.empty() && asciiWhitespace(label.back())) label.remove_suffix(1);
   // No label is longer than this; a longer text is none.

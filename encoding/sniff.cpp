@@ -47,11 +47,11 @@ std::optional<Encoding> encodingInContent(std::string_view content) {
   if (first == '"' || first == '\'') {
     const std::size_t end = content.find(first, position + 1);
     if (end == std::string_view::npos) return std::nullopt;
-    return encodingOf(content.substr(position + 1, end - position - 1));
+    return encodingForLabel(content.substr(position + 1, end - position - 1));
   }
   std::size_t end = position;
   while (end < content.size() && !space(static_cast<unsigned char>(content[end])) && content[end] != ';') ++end;
-  return encodingOf(content.substr(position, end - position));
+  return encodingForLabel(content.substr(position, end - position));
 }
 
 struct Attribute {
@@ -171,7 +171,7 @@ std::optional<Encoding> Scanner::meta() {
         needPragma = true;
       }
     } else if (attribute->name == "charset") {
-      charset = encodingOf(attribute->value);
+      charset = encodingForLabel(attribute->value);
       charsetFailed = !charset;
       needPragma = false;
     }
@@ -281,7 +281,7 @@ std::optional<Encoding> xmlEncoding(std::string_view bytes) {
   for (const char c : name) {
     if (static_cast<unsigned char>(c) <= 0x20) return std::nullopt;
   }
-  const std::optional<Encoding> found = encodingOf(name);
+  const std::optional<Encoding> found = encodingForLabel(name);
   if (found == Encoding::utf16be || found == Encoding::utf16le) return Encoding::utf8;
   return found;
 }

@@ -19,7 +19,7 @@ std::string visibleText(std::string html, Encoding encoding) {
 }
 
 std::optional<std::string_view> encodingForLabel(std::string_view label) noexcept {
-  const std::optional<encoding::Encoding> found = encoding::encodingOf(label);
+  const std::optional<encoding::Encoding> found = encoding::encodingForLabel(label);
   if (!found) return std::nullopt;
   return encoding::nameOf(*found);
 }
@@ -28,7 +28,7 @@ std::string visibleText(std::string html, std::string_view encoding) {
   checkLength(html);
   std::optional<encoding::Encoding> given;
   if (!encoding.empty()) {
-    given = encoding::encodingOf(encoding);
+    given = encoding::encodingForLabel(encoding);
     if (!given) throw std::invalid_argument("unknown encoding '" + std::string(encoding) + "'");
   }
   return visible::visibleText(std::move(html), given);

@@ -152,31 +152,31 @@ std::optional<Display> displayNamed(std::string_view value) {
 namespace {
 
 bool isSvgBlock(const Node& element) {
-  return element.ns == Namespace::svg && (element.id == Name::text || element.id == Name::foreignobject);
+  return element.ns == Namespace::svg && (element.name == Name::text || element.name == Name::foreignobject);
 }
 
 }  // namespace
 
 Display defaultDisplay(const Node& element) {
   if (element.ns == Namespace::svg) {
-    if (element.id == Name::svg) return Display::atomic;
-    if (element.id == Name::title || element.id == Name::desc) return Display::none;
+    if (element.name == Name::svg) return Display::atomic;
+    if (element.name == Name::title || element.name == Name::desc) return Display::none;
     return isSvgBlock(element) ? Display::block : Display::inlineText;
   }
   if (element.ns == Namespace::mathml) {
     // Inside math, every element is laid out as a block of its own; tables
     // as tables.
-    if (element.id == Name::annotation || element.id == Name::annotation_xml) return Display::none;
-    if (element.id == Name::math) return Display::atomic;
-    if (element.id == Name::mtr || element.id == Name::mlabeledtr) return Display::tableRow;
-    if (element.id == Name::mtd) return Display::tableCell;
+    if (element.name == Name::annotation || element.name == Name::annotation_xml) return Display::none;
+    if (element.name == Name::math) return Display::atomic;
+    if (element.name == Name::mtr || element.name == Name::mlabeledtr) return Display::tableRow;
+    if (element.name == Name::mtd) return Display::tableCell;
     return Display::block;
   }
   // Chromium's marquee keeps its display whatever hidden says.
-  if ((element.shown.hiddenAttribute && element.id != Name::marquee) || element.shown.hiddenInput) return Display::none;
-  if (element.id == Name::dialog && !element.shown.open) return Display::none;
-  if (element.id == Name::audio) return element.shown.open ? Display::atomic : Display::none;
-  return kDisplayOf[static_cast<std::size_t>(element.id)];
+  if ((element.shown.hiddenAttribute && element.name != Name::marquee) || element.shown.hiddenInput) return Display::none;
+  if (element.name == Name::dialog && !element.shown.open) return Display::none;
+  if (element.name == Name::audio) return element.shown.open ? Display::atomic : Display::none;
+  return kDisplayOf[static_cast<std::size_t>(element.name)];
 }
 
 Display displayOf(const Node& element) {
@@ -195,7 +195,7 @@ bool isPlainInline(const Node& element) {
 }
 
 bool keepsWhiteSpace(const Node& element) {
-  return element.ns == Namespace::html && isOneOf(element.id, {Name::pre, Name::listing, Name::plaintext, Name::xmp});
+  return element.ns == Namespace::html && isOneOf(element.name, {Name::pre, Name::listing, Name::plaintext, Name::xmp});
 }
 
 InlineStyle parseStyleAttribute(std::string_view style) {

@@ -54,7 +54,7 @@ struct Node {
   // Still named by the tree construction (the list of active formatting
   // elements, the form element pointer): retired but not yet released.
   bool held : 1 = false;
-  Name id = Name::other;  // an element's name as a number
+  Name name = Name::other;  // an element's name, where the name table lists it
   Shown shown;
   NodeId parent = kNoNode;
   NodeId firstChild = kNoNode;
@@ -112,7 +112,7 @@ class Document {
     const Node& from = nodes_[element];
     Node copy;
     copy.ns = from.ns;
-    copy.id = from.id;
+    copy.name = from.name;
     copy.shown = from.shown;
     copy.htmlAnnotation = from.htmlAnnotation;
     const NodeId id = create(copy);
@@ -123,7 +123,7 @@ class Document {
   // An element's local name; a text node's data.
   std::string_view string(NodeId id) const {
     const Node& n = nodes_[id];
-    if (n.string == kNoString) return n.kind == NodeKind::element ? textOf(n.id) : std::string_view();
+    if (n.string == kNoString) return n.kind == NodeKind::element ? textOf(n.name) : std::string_view();
     if (n.string & kSharedName) return names_[n.string & ~kSharedName];
     return strings_[n.string];
   }
@@ -156,7 +156,7 @@ class Document {
   // Whether the node is an HTML element of that name.
   bool isHtml(NodeId id, Name name) const {
     const Node& n = nodes_[id];
-    return n.kind == NodeKind::element && n.ns == Namespace::html && n.id == name;
+    return n.kind == NodeKind::element && n.ns == Namespace::html && n.name == name;
   }
 
   std::size_t size() const { return nodes_.size(); }

@@ -136,18 +136,18 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
 
 // The MathML and SVG elements that are special and bound every scope.
 bool isForeignBoundary(const Node& element) {
-  if (element.ns == Namespace::mathml) return listed(kMathmlText, element.id) || element.id == Name::annotation_xml;
-  return element.ns == Namespace::svg && isOneOf(element.id, {Name::desc, Name::foreignobject, Name::title});
+  if (element.ns == Namespace::mathml) return listed(kMathmlText, element.name) || element.name == Name::annotation_xml;
+  return element.ns == Namespace::svg && isOneOf(element.name, {Name::desc, Name::foreignobject, Name::title});
 }
 
 bool isSpecial(const Node& element) {
-  return element.ns == Namespace::html ? listed(kSpecialHtml, element.id) : isForeignBoundary(element);
+  return element.ns == Namespace::html ? listed(kSpecialHtml, element.name) : isForeignBoundary(element);
 }
 
 bool isFormatting(Name name) { return listed(kFormatting, name); }
 
 bool isScopeBoundary(const Node& element) {
-  return element.ns == Namespace::html ? listed(kScopeBoundaryHtml, element.id) : isForeignBoundary(element);
+  return element.ns == Namespace::html ? listed(kScopeBoundaryHtml, element.name) : isForeignBoundary(element);
 }
 
 bool hasImpliedEndTag(Name name) { return listed(kImpliedEndTag, name); }

@@ -42,7 +42,7 @@ constexpr std::array<std::uint16_t, kSlots> kTable = [] {
 
 }  // namespace
 
-Name nameOf(std::string_view text) {
+Name nameForText(std::string_view text) {
   for (std::size_t slot = hashOf(text) % kSlots; kTable[slot] != 0; slot = (slot + 1) % kSlots) {
     const std::size_t i = kTable[slot] - 1u;
     if (kTexts[i] == text) return static_cast<Name>(i);

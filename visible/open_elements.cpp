@@ -27,13 +27,13 @@ std::string chainName(const Node& node, std::string_view text) {
 
 Slot& OpenElements::headOf(NodeId node) {
   const Node& n = doc_[node];
-  if (n.ns == Namespace::html && n.id != Name::other) return listedHeads_[static_cast<std::size_t>(n.id)];
+  if (n.ns == Namespace::html && n.name != Name::other) return listedHeads_[static_cast<std::size_t>(n.name)];
   return namedHeads_.try_emplace(chainName(n, doc_.string(node)), kNoSlot).first->second;
 }
 
 Slot OpenElements::headOf(NodeId node) const {
   const Node& n = doc_[node];
-  if (n.ns == Namespace::html && n.id != Name::other) return listedHeads_[static_cast<std::size_t>(n.id)];
+  if (n.ns == Namespace::html && n.name != Name::other) return listedHeads_[static_cast<std::size_t>(n.name)];
   const auto it = namedHeads_.find(chainName(n, doc_.string(node)));
   return it == namedHeads_.end() ? kNoSlot : it->second;
 }
@@ -57,7 +57,7 @@ std::uint8_t kindsOf(const Node& n) {
   if (isScopeBoundary(n)) mask |= kScopeBoundary;
   if (isSpecial(n)) {
     mask |= kSpecial;
-    if (!(n.ns == Namespace::html && (n.id == Name::address || n.id == Name::div || n.id == Name::p))) {
+    if (!(n.ns == Namespace::html && (n.name == Name::address || n.name == Name::div || n.name == Name::p))) {
       mask |= kSpecialButAddressDivP;
     }
   }
@@ -69,7 +69,7 @@ const std::array<std::uint8_t, kNameCount + 1> kHtmlKinds = [] {
   std::array<std::uint8_t, kNameCount + 1> kinds{};
   for (std::size_t i = 0; i <= kNameCount; ++i) {
     Node n;
-    n.id = static_cast<Name>(i);
+    n.name = static_cast<Name>(i);
     kinds[i] = kindsOf(n);
   }
   return kinds;
@@ -78,7 +78,7 @@ const std::array<std::uint8_t, kNameCount + 1> kHtmlKinds = [] {
 }  // namespace
 
 std::uint8_t OpenElements::maskOf(const Node& n) {
-  return n.ns == Namespace::html ? kHtmlKinds[static_cast<std::size_t>(n.id)] : kindsOf(n);
+  return n.ns == Namespace::html ? kHtmlKinds[static_cast<std::size_t>(n.name)] : kindsOf(n);
 }
 
 void OpenElements::fill(Slot slot, NodeId node, Slot under, Slot over, Slot* head) {
@@ -91,7 +91,7 @@ void OpenElements::fill(Slot slot, NodeId node, Slot under, Slot over, Slot* hea
   }
   Node& n = doc_[node];
   n.slot = slot;
-  if (n.ns == Namespace::html) ++counts_[static_cast<std::size_t>(n.id)];
+  if (n.ns == Namespace::html) ++counts_[static_cast<std::size_t>(n.name)];
   setMask(slot, maskOf(n));
   ++count_;
   steps_.add();
@@ -105,8 +105,8 @@ void OpenElements::vacate(Slot slot) {
   if (entry.over != kNoSlot) {
     slots_[entry.over].under = entry.under;
   } else {
-    if (n.ns == Namespace::html && n.id != Name::other) {
-      listedHeads_[static_cast<std::size_t>(n.id)] = entry.under;
+    if (n.ns == Namespace::html && n.name != Name::other) {
+      listedHeads_[static_cast<std::size_t>(n.name)] = entry.under;
     } else if (entry.under != kNoSlot) {
       headOf(node) = entry.under;
     } else {
@@ -116,7 +116,7 @@ void OpenElements::vacate(Slot slot) {
     }
   }
   n.slot = kNoSlot;
-  if (n.ns == Namespace::html) --counts_[static_cast<std::size_t>(n.id)];
+  if (n.ns == Namespace::html) --counts_[static_cast<std::size_t>(n.name)];
   entry = Entry{};
   setMask(slot, 0);
   --count_;
@@ -139,7 +139,7 @@ void OpenElements::push_back(NodeId node) {
   head = slot;
   Node& n = doc_[node];
   n.slot = slot;
-  if (n.ns == Namespace::html) ++counts_[static_cast<std::size_t>(n.id)];
+  if (n.ns == Namespace::html) ++counts_[static_cast<std::size_t>(n.name)];
   setMask(slot, maskOf(n));
   ++count_;
   steps_.add();
@@ -174,7 +174,7 @@ void OpenElements::rewrite(Slot from, Slot to, std::span<const NodeId> elements)
     const Node& x = doc_[a];
     const Node& y = doc_[b];
     if ((x.ns == Namespace::html) != (y.ns == Namespace::html)) return false;
-    if (x.ns == Namespace::html && (x.id != y.id || x.id != Name::other)) return x.id == y.id;
+    if (x.ns == Namespace::html && (x.name != y.name || x.name != Name::other)) return x.name == y.name;
     return doc_.string(a) == doc_.string(b);
   };
   for (Slot slot = slots_[from].node != kNoNode ? from : firstAbove(kAnyElement, from); slot != kNoSlot && slot <= to;

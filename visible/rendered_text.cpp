@@ -148,7 +148,7 @@ NodeId shownSummary(const Document& doc, NodeId element, Steps& steps) {
 // controls that show no text of their own.
 bool contentHidden(const Node& element) {
   if (element.ns != Namespace::html) return false;
-  return isOneOf(element.id, {Name::embed, Name::iframe, Name::img, Name::input, Name::meter, Name::progress,
+  return isOneOf(element.name, {Name::embed, Name::iframe, Name::img, Name::input, Name::meter, Name::progress,
                               Name::template_, Name::textarea, Name::video});
 }
 
@@ -157,7 +157,7 @@ bool contentHidden(const Node& element) {
 bool waitsForClose(const Document& doc, NodeId element, Display display) {
   if (isTableBox(display) || display == Display::tableCaption) return true;
   const Node& n = doc[element];
-  return n.ns == Namespace::html && isOneOf(n.id, {Name::table, Name::tbody, Name::thead, Name::tfoot, Name::tr, Name::td, Name::th, Name::caption,
+  return n.ns == Namespace::html && isOneOf(n.name, {Name::table, Name::tbody, Name::thead, Name::tfoot, Name::tr, Name::td, Name::th, Name::caption,
                                                      Name::colgroup, Name::details});
 }
 
@@ -202,13 +202,13 @@ bool childShown(const Document& doc, NodeId parentId, NodeId summary, NodeId chi
   const Node& parent = doc[parentId];
   if (parent.ns != Namespace::html || parent.kind != NodeKind::element) return true;
   const auto childIs = [&](Name name) { return child != kNoNode && doc.isHtml(child, name); };
-  if (parent.id == Name::select) return childIs(Name::option) || childIs(Name::optgroup);
+  if (parent.name == Name::select) return childIs(Name::option) || childIs(Name::optgroup);
   // An option group shows only its options inside a select; elsewhere it is
   // a block like any other.
-  if (parent.id == Name::optgroup && parent.parent != kNoNode && doc.isHtml(parent.parent, Name::select)) {
+  if (parent.name == Name::optgroup && parent.parent != kNoNode && doc.isHtml(parent.parent, Name::select)) {
     return childIs(Name::option);
   }
-  if (parent.id == Name::details && !parent.shown.open) return child != kNoNode && child == summary;
+  if (parent.name == Name::details && !parent.shown.open) return child != kNoNode && child == summary;
   return true;
 }
 
@@ -429,7 +429,7 @@ void RenderedText::enter(NodeId element, Display display) {
   if (display == Display::atomic) items_.enterAtomic();
   if (display == Display::tableCell) items_.lineEdge();
   const bool svgText =
-      frame.svgText || (node.ns == Namespace::svg && (node.id == Name::text || node.id == Name::foreignobject));
+      frame.svgText || (node.ns == Namespace::svg && (node.name == Name::text || node.name == Name::foreignobject));
   stack_.push_back(Frame{element, display, visible, frame.preserve || keepsWhiteSpace(node),
                          !contentHidden(node), svgText, paragraph, shownSummary(doc_, element, steps_)});
 }
@@ -459,7 +459,7 @@ void RenderedText::leave() {
 void RenderedText::text(const Frame& frame, std::string_view text) {
   const Node& parent = doc_[frame.node];
   const bool inSvg = parent.ns == Namespace::svg;
-  const bool mathmlOutsideTokens = parent.ns == Namespace::mathml && !isMathmlTextIntegrationPoint(parent.id);
+  const bool mathmlOutsideTokens = parent.ns == Namespace::mathml && !isMathmlTextIntegrationPoint(parent.name);
   if (!frame.visible || (inSvg && !frame.svgText) || mathmlOutsideTokens) return;
   if (frame.preserve) {
     items_.preservedText(text);

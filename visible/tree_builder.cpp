@@ -15,7 +15,7 @@ namespace unmarkify::visible {
 void TreeBuilder::startFragment(std::string_view context, Namespace ns) {
   Tag tag;
   tag.name = asciiLowered(context);
-  tag.id = nameOf(tag.name);
+  tag.id = nameForText(tag.name);
   context_ = createElement(tag, ns);
   Tag html;
   html.name = "html";
@@ -47,14 +47,14 @@ void TreeBuilder::characters(std::string_view text) {
 }
 
 void TreeBuilder::startTag(Tag& tag) {
-  tag.id = nameOf(tag.name);
+  tag.id = nameForText(tag.name);
   Token token{Kind::startTag, {}, &tag};
   dispatch(token);
   afterToken();
 }
 
 void TreeBuilder::endTag(Tag& tag) {
-  tag.id = nameOf(tag.name);
+  tag.id = nameForText(tag.name);
   Token token{Kind::endTag, {}, &tag};
   dispatch(token);
   afterToken();
@@ -144,12 +144,12 @@ void TreeBuilder::dispatch(Token& token) {
     return;
   }
   const Node& n = doc_[node];
-  const bool mathmlText = n.ns == Namespace::mathml && isMathmlTextIntegrationPoint(n.id);
+  const bool mathmlText = n.ns == Namespace::mathml && isMathmlTextIntegrationPoint(n.name);
   const bool htmlPoint = isHtmlIntegrationPoint(n);
   if (token.kind == Kind::startTag) {
     const Name name = token.tag->id;
     if (mathmlText && name != Name::mglyph && name != Name::malignmark) return process(mode_, token);
-    if (n.ns == Namespace::mathml && n.id == Name::annotation_xml && name == Name::svg) return process(mode_, token);
+    if (n.ns == Namespace::mathml && n.name == Name::annotation_xml && name == Name::svg) return process(mode_, token);
     if (htmlPoint) return process(mode_, token);
   } else if (token.kind == Kind::characters) {
     if (mathmlText || htmlPoint) return process(mode_, token);
@@ -215,7 +215,7 @@ Slot TreeBuilder::scopeEnd(Scope scope) const {
       // let more than an optgroup and an option stand over a select.
       for (Slot slot = open_.top(); slot != kNoSlot; slot = open_.below(slot)) {
         const Node& n = doc_[open_.at(slot)];
-        if (!(n.ns == Namespace::html && (n.id == Name::optgroup || n.id == Name::option))) return slot;
+        if (!(n.ns == Namespace::html && (n.name == Name::optgroup || n.name == Name::option))) return slot;
       }
       return kNoSlot;
   }
@@ -249,7 +249,7 @@ void TreeBuilder::popUntil(std::initializer_list<Name> names) {
     const NodeId node = open_.back();
     open_.pop_back();
     const Node& n = doc_[node];
-    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.id) != names.end()) return;
+    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.name) != names.end()) return;
   }
 }
 
@@ -264,7 +264,7 @@ void TreeBuilder::popThrough(NodeId node) {
 void TreeBuilder::generateImpliedEndTags(Name except) {
   while (!open_.empty()) {
     const Node& n = doc_[open_.back()];
-    if (n.ns != Namespace::html || n.id == except || !hasImpliedEndTag(n.id)) return;
+    if (n.ns != Namespace::html || n.name == except || !hasImpliedEndTag(n.name)) return;
     open_.pop_back();
   }
 }
@@ -272,7 +272,7 @@ void TreeBuilder::generateImpliedEndTags(Name except) {
 void TreeBuilder::generateAllImpliedEndTagsThoroughly() {
   while (!open_.empty()) {
     const Node& n = doc_[open_.back()];
-    if (n.ns != Namespace::html || !hasImpliedEndTagThoroughly(n.id)) return;
+    if (n.ns != Namespace::html || !hasImpliedEndTagThoroughly(n.name)) return;
     open_.pop_back();
   }
 }
@@ -285,7 +285,7 @@ void TreeBuilder::closePElement() {
 void TreeBuilder::clearStackBackTo(std::initializer_list<Name> names) {
   while (!open_.empty()) {
     const Node& n = doc_[open_.back()];
-    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.id) != names.end()) return;
+    if (n.ns == Namespace::html && std::find(names.begin(), names.end(), n.name) != names.end()) return;
     open_.pop_back();
   }
 }
@@ -299,11 +299,11 @@ void TreeBuilder::resetInsertionMode() {
     at = higher(at, open_.topmostHtml(name));
   }
   bool last = at == 0;
-  Name name = at == kNoSlot ? Name::other : doc_[open_.at(at)].id;
+  Name name = at == kNoSlot ? Name::other : doc_[open_.at(at)].name;
   if (context_ != kNoNode && (at == kNoSlot || at == 0)) {
     // The html element at a fragment's root stands for its context.
     last = true;
-    name = doc_[context_].ns == Namespace::html ? doc_[context_].id : Name::other;
+    name = doc_[context_].ns == Namespace::html ? doc_[context_].name : Name::other;
   }
   if (name == Name::select) {
     const bool table = rank(open_.topmostHtml(Name::table)) > rank(open_.topmostHtml(Name::template_));
@@ -366,14 +366,14 @@ void TreeBuilder::pushFormatting(NodeId node, const Tag& tag) {
     if (entry.node == kNoNode) break;
     ++entries;
     first = i;
-    if (doc_[entry.node].id == tag.id) ++named;
+    if (doc_[entry.node].name == tag.id) ++named;
   }
   std::size_t same = 0;
   std::size_t earliest = formatting_.size();
   if (named >= 3) {
     for (std::size_t i = formatting_.size(); i-- > first;) {
       FormattingEntry& entry = formatting_[i];
-      if (doc_[entry.node].id == tag.id && attributesOf(entry) == attributesOf(added)) {
+      if (doc_[entry.node].name == tag.id && attributesOf(entry) == attributesOf(added)) {
         ++same;
         earliest = i;
       }
@@ -435,7 +435,7 @@ TreeBuilder::Place TreeBuilder::appropriatePlace(NodeId target) const {
   if (target == kNoNode) target = current();
   const Node& t = doc_[target];
   if (fosterParenting_ && t.ns == Namespace::html &&
-      (t.id == Name::table || t.id == Name::tbody || t.id == Name::tfoot || t.id == Name::thead || t.id == Name::tr)) {
+      (t.name == Name::table || t.name == Name::tbody || t.name == Name::tfoot || t.name == Name::thead || t.name == Name::tr)) {
     const Slot lastTemplate = open_.topmostHtml(Name::template_);
     const Slot lastTable = open_.topmostHtml(Name::table);
     if (rank(lastTemplate) > rank(lastTable)) return {open_.at(lastTemplate)};
@@ -451,7 +451,7 @@ NodeId TreeBuilder::createElement(const Tag& tag, Namespace ns) {
   Node node;
   node.kind = NodeKind::element;
   node.ns = ns;
-  node.id = tag.id;
+  node.name = tag.id;
   if (ns == Namespace::mathml && tag.id == Name::annotation_xml) {
     const std::string* encoding = tag.attribute("encoding");
     node.htmlAnnotation =

@@ -156,7 +156,7 @@ void TreeBuilder::inBody(Token& token) {
   }
   if (isHeading(name)) {
     if (inScope(Name::p, Scope::button)) closePElement();
-    if (current() != kNoNode && doc_[current()].ns == Namespace::html && isHeading(doc_[current()].id)) {
+    if (current() != kNoNode && doc_[current()].ns == Namespace::html && isHeading(doc_[current()].name)) {
       open_.pop_back();
     }
     insertElement(tag);
@@ -183,7 +183,7 @@ void TreeBuilder::inBody(Token& token) {
     // other than address, div and p stands over it (list items are special).
     const Slot item = name == Name::li ? open_.topmostHtml(Name::li) : topmostOf({Name::dd, Name::dt});
     if (item != kNoSlot && item >= open_.topmost(kSpecialButAddressDivP)) {
-      const Name closing = doc_[open_.at(item)].id;
+      const Name closing = doc_[open_.at(item)].name;
       generateImpliedEndTags(closing);
       popUntil(closing);
     }
@@ -437,7 +437,7 @@ void TreeBuilder::breakOutOfForeignContent(Token& token) {
   while (current() != kNoNode) {
     const Node& n = doc_[current()];
     if (n.ns == Namespace::html || isHtmlIntegrationPoint(n) ||
-        (n.ns == Namespace::mathml && isMathmlTextIntegrationPoint(n.id))) {
+        (n.ns == Namespace::mathml && isMathmlTextIntegrationPoint(n.name))) {
       break;
     }
     open_.pop_back();

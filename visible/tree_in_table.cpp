@@ -25,7 +25,7 @@ void TreeBuilder::inTable(Token& token) {
   switch (token.kind) {
     case Kind::characters:
       if (current() != kNoNode && doc_[current()].ns == Namespace::html &&
-          isOneOf(doc_[current()].id, {Name::table, Name::tbody, Name::template_, Name::tfoot, Name::thead, Name::tr})) {
+          isOneOf(doc_[current()].name, {Name::table, Name::tbody, Name::template_, Name::tfoot, Name::thead, Name::tr})) {
         pendingTableText_.clear();
         pendingTableTextHasNonSpace_ = false;
         originalMode_ = mode_;

@@ -11,7 +11,7 @@ int main() {
   std::string line;
   while (std::getline(std::cin, line)) {
     const std::size_t tab = line.find('\t');
-    const std::optional<unmarkify::encoding::Encoding> found = unmarkify::encoding::encodingOf(line.substr(0, tab));
+    const std::optional<unmarkify::encoding::Encoding> found = unmarkify::encoding::encodingForLabel(line.substr(0, tab));
     if (tab == std::string::npos || !found) {
       std::cerr << "decode_lines: bad line: " << line << "\n";
       return 2;

@@ -23,8 +23,8 @@ TEST(EncodingLabels, EveryLabelNamesItsEncodingInAnyCase) {
   for (const unmarkify::encoding::Label& label : unmarkify::encoding::kLabels) {
     std::string upper(label.text);
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
-    EXPECT_EQ(unmarkify::encoding::encodingOf(label.text), label.encoding) << label.text;
-    EXPECT_EQ(unmarkify::encoding::encodingOf(" \t" + upper + "\n\f"), label.encoding) << upper;
+    EXPECT_EQ(unmarkify::encoding::encodingForLabel(label.text), label.encoding) << label.text;
+    EXPECT_EQ(unmarkify::encoding::encodingForLabel(" \t" + upper + "\n\f"), label.encoding) << upper;
   }
   EXPECT_EQ(unmarkify::encoding::kLabels.size(), 227u);
 }
@@ -39,12 +39,12 @@ TEST(EncodingLabels, NamesAndTextsThatAreNoLabel) {
       {"logical", "iso-8859-8-i"}, {"koi8-ru", "koi8-u"},     {"x-user-defined", "x-user-defined"},
   };
   for (const auto& row : rows) {
-    const std::optional<Encoding> found = unmarkify::encoding::encodingOf(row.label);
+    const std::optional<Encoding> found = unmarkify::encoding::encodingForLabel(row.label);
     ASSERT_TRUE(found) << row.label;
     EXPECT_EQ(unmarkify::encoding::nameOf(*found), row.name) << row.label;
   }
   for (const char* text : {"", " ", "auto", "utf 8", "utf-7", "shift_jis;", "iso-8859-1\v", "\xC3\xA9"}) {
-    EXPECT_FALSE(unmarkify::encoding::encodingOf(text)) << oracle::escaped(text);
+    EXPECT_FALSE(unmarkify::encoding::encodingForLabel(text)) << oracle::escaped(text);
   }
 }
 

@@ -49,7 +49,7 @@ unmarkify::visible::Node nodeOf(const GumboNode* node) {
   const GumboElement& element = node->v.element;
   const std::string name = nameOf(element);
   unmarkify::visible::Node n;
-  n.id = unmarkify::visible::nameOf(name);
+  n.name = unmarkify::visible::nameForText(name);
   n.ns = element.tag_namespace == GUMBO_NAMESPACE_SVG      ? unmarkify::visible::Namespace::svg
          : element.tag_namespace == GUMBO_NAMESPACE_MATHML ? unmarkify::visible::Namespace::mathml
                                                            : unmarkify::visible::Namespace::html;
@@ -129,7 +129,7 @@ class Collector {
         const bool shownHere = parentNode.ns == unmarkify::visible::Namespace::html ||
                                (parentNode.ns == unmarkify::visible::Namespace::svg && context.svgText) ||
                                (parentNode.ns == unmarkify::visible::Namespace::mathml &&
-                                unmarkify::visible::isMathmlTextIntegrationPoint(parentNode.id));
+                                unmarkify::visible::isMathmlTextIntegrationPoint(parentNode.name));
         if (context.visible && shownHere) items.push_back(Text{child->v.text.text, context.preserved});
         continue;
       }

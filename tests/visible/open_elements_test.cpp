@@ -45,7 +45,7 @@ bool isKind(const unmarkify::visible::Document& doc, NodeId node, std::uint8_t k
     case unmarkify::visible::kScopeBoundary: return unmarkify::visible::isScopeBoundary(n);
     case unmarkify::visible::kSpecial: return unmarkify::visible::isSpecial(n);
     case unmarkify::visible::kSpecialButAddressDivP:
-      return unmarkify::visible::isSpecial(n) && !(n.ns == Namespace::html && unmarkify::visible::isOneOf(n.id, {Name::address, Name::div, Name::p}));
+      return unmarkify::visible::isSpecial(n) && !(n.ns == Namespace::html && unmarkify::visible::isOneOf(n.name, {Name::address, Name::div, Name::p}));
   }
   return false;
 }
@@ -57,14 +57,14 @@ class StackTest {
   NodeId create(const Kind& kind) {
     unmarkify::visible::Node node;
     node.ns = kind.ns;
-    node.id = kind.name;
+    node.name = kind.name;
     return doc_.create(node, kind.other);
   }
   // A fresh element of the node's name, as the adoption agency copies one.
   NodeId createLike(NodeId node) {
     const unmarkify::visible::Node& n = doc_[node];
     for (const Kind& kind : kKinds) {
-      if (kind.ns == n.ns && kind.name == n.id && (kind.name != Name::other || doc_.string(node) == kind.other)) {
+      if (kind.ns == n.ns && kind.name == n.name && (kind.name != Name::other || doc_.string(node) == kind.other)) {
         return create(kind);
       }
     }
@@ -139,7 +139,7 @@ class StackTest {
     }
     for (const Kind& kind : kKinds) {
       const auto named = [&](NodeId n) {
-        return doc_[n].ns == kind.ns && doc_[n].id == kind.name && (kind.name != Name::other || doc_.string(n) == kind.other);
+        return doc_[n].ns == kind.ns && doc_[n].name == kind.name && (kind.name != Name::other || doc_.string(n) == kind.other);
       };
       const auto topmost = std::find_if(model_.rbegin(), model_.rend(), named);
       const NodeId expected = topmost == model_.rend() ? unmarkify::visible::kNoNode : *topmost;

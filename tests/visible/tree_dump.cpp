@@ -157,7 +157,7 @@ void dump(const Document& doc, const WholeTree& tree, NodeId node, int depth, st
   std::sort(attributes.begin(), attributes.end());
   for (const auto& [key, value] : attributes) out += indent + "  " + key + "=\"" + value + "\"\n";
   int childDepth = depth + 1;
-  if (n.ns == Namespace::html && n.id == unmarkify::visible::Name::template_) {
+  if (n.ns == Namespace::html && n.name == unmarkify::visible::Name::template_) {
     out += indent + "  content\n";
     ++childDepth;
   }
