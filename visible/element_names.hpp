@@ -157,8 +157,8 @@ enum class Name : std::uint8_t {
 inline constexpr std::size_t kNameCount = static_cast<std::size_t>(Name::other);
 static_assert(kNameCount < 256, "a node keeps its name in a byte");
 
-// The element name a tag's text names; Name::other for a name not listed. Names are compared
-// as they stand (the tokenizer lower-cases HTML's).
+// The element name a tag's text names; Name::other for a name not listed.
+// Names are compared as they stand (the tokenizer lower-cases HTML's).
 Name nameForText(std::string_view text);
 
 // The text of a listed name.
