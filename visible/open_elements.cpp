@@ -89,7 +89,10 @@ void OpenElements::fill(Slot slot, NodeId node, Slot under, Slot over, Slot* hea
   } else {
     *(head != nullptr ? head : &headOf(node)) = slot;
   }
-  Node& n = doc_[node];
+  filled(slot, doc_[node]);
+}
+
+void OpenElements::filled(Slot slot, Node& n) {
   n.slot = slot;
   if (n.ns == Namespace::html) ++counts_[static_cast<std::size_t>(n.name)];
   setMask(slot, maskOf(n));
@@ -137,12 +140,7 @@ void OpenElements::push_back(NodeId node) {
   slots_.push_back(Entry{node, head, kNoSlot});
   if (head != kNoSlot) slots_[head].over = slot;
   head = slot;
-  Node& n = doc_[node];
-  n.slot = slot;
-  if (n.ns == Namespace::html) ++counts_[static_cast<std::size_t>(n.name)];
-  setMask(slot, maskOf(n));
-  ++count_;
-  steps_.add();
+  filled(slot, doc_[node]);
 }
 
 void OpenElements::pop_back() {

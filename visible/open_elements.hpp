@@ -98,6 +98,8 @@ class OpenElements {
   // its name, or kNoSlot); `head` is its chain's head where the caller has
   // it at hand.
   void fill(Slot slot, NodeId node, Slot under, Slot over, Slot* head);
+  // What a slot just filled with the element adds: its slot, count, mask.
+  void filled(Slot slot, Node& n);
   // Empties an occupied slot.
   void vacate(Slot slot);
   void dropEmptyTop();

@@ -17,12 +17,7 @@ void TreeBuilder::startFragment(std::string_view context, Namespace ns) {
   tag.name = asciiLowered(context);
   tag.id = nameForText(tag.name);
   context_ = createElement(tag, ns);
-  Tag html;
-  html.name = "html";
-  html.id = Name::html;
-  const NodeId root = createElement(html, Namespace::html);
-  doc_.insert(root, Document::kRoot);
-  open_.push_back(root);
+  insertRootElement();
   if (ns != Namespace::html) {
     resetInsertionMode();
     return;
@@ -490,6 +485,15 @@ void TreeBuilder::insertCharacters(std::string_view text) {
   node.kind = NodeKind::text;
   const NodeId id = doc_.create(node, text);
   doc_.insert(id, place.parent, place.before);
+}
+
+void TreeBuilder::insertRootElement() {
+  Tag tag;
+  tag.name = "html";
+  tag.id = Name::html;
+  const NodeId html = createElement(tag, Namespace::html);
+  doc_.insert(html, Document::kRoot);
+  open_.push_back(html);
 }
 
 NodeId TreeBuilder::copyOf(NodeId element) {

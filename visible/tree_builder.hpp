@@ -165,6 +165,8 @@ class TreeBuilder final : public TokenSink {
   };
   Place appropriatePlace(NodeId target = kNoNode) const;
   NodeId createElement(const Tag& tag, Namespace ns);
+  // An html element with no attributes, the document's, on the stack.
+  void insertRootElement();
   // A copy of a formatting element, as the list of active formatting
   // elements reopens it and the adoption agency moves it.
   NodeId copyOf(NodeId element);

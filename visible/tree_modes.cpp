@@ -35,12 +35,7 @@ void TreeBuilder::beforeHtml(Token& token) {
     return;
   }
   if (token.kind == Kind::endTag && !isOneOf(token.tag->id, {Name::head, Name::body, Name::html, Name::br})) return;
-  Tag tag;
-  tag.name = "html";
-  tag.id = Name::html;
-  const NodeId html = createElement(tag, Namespace::html);
-  doc_.insert(html, Document::kRoot);
-  open_.push_back(html);
+  insertRootElement();
   mode_ = Mode::beforeHead;
   process(mode_, token);
 }
