@@ -1,5 +1,6 @@
 #include "encoding/sniff.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ namespace unmarkify::encoding {
 namespace {
 
 constexpr std::size_t kPrescanLength = 1024;
+// The longest attribute name and value kept: past the prescan's bytes a tag
+// can be as long as the page, and no name or encoding is this long.
+constexpr std::size_t kLongestKept = 1024;
 
 bool space(unsigned char c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20; }
 bool letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -92,7 +96,7 @@ class Scanner {
 
  private:
   unsigned char at(std::size_t position) const {
-    if (position >= bytes_.size()) throw OutOfBytes();
+    if (position >= limit_) throw OutOfBytes();
     return static_cast<unsigned char>(bytes_[position]);
   }
   // The byte at the position, letters lowered.
@@ -110,6 +114,9 @@ class Scanner {
   void skipText(std::string_view name);
 
   std::string_view bytes_;
+  // How far it may read: the head scan stops at the first 1,024 bytes once
+  // the head has ended, even inside a tag that never closes.
+  std::size_t limit_ = bytes_.size();
   std::size_t position_ = 0;
 };
 
@@ -132,12 +139,14 @@ std::optional<Attribute> Scanner::attribute() {
       break;
     }
     if (c == '/' || c == '>') return attribute;
-    attribute.name.push_back(lowered(c));
+    if (attribute.name.size() < kLongestKept) attribute.name.push_back(lowered(c));
   }
   while (space(at(position_))) ++position_;
   const unsigned char first = at(position_);
   if (first == '"' || first == '\'') {
-    for (++position_; at(position_) != first; ++position_) attribute.value.push_back(lowerAt(position_));
+    for (++position_; at(position_) != first; ++position_) {
+      if (attribute.value.size() < kLongestKept) attribute.value.push_back(lowerAt(position_));
+    }
     ++position_;
     return attribute;
   }
@@ -145,7 +154,7 @@ std::optional<Attribute> Scanner::attribute() {
   for (;; ++position_) {
     const unsigned char c = at(position_);
     if (space(c) || c == '>') return attribute;
-    attribute.value.push_back(lowered(c));
+    if (attribute.value.size() < kLongestKept) attribute.value.push_back(lowered(c));
   }
 }
 
@@ -236,13 +245,14 @@ std::optional<Encoding> Scanner::runHead() {
       const bool end = at(position_ + 1) == '/';
       position_ += end ? 2 : 1;
       const std::string name = tagName();
+      inHead = inHead && keepsHead(name, end);
+      if (!inHead) limit_ = std::min(limit_, std::max(kPrescanLength, position_));
       if (!end && name == "meta") {
         if (const std::optional<Encoding> found = meta()) return found;
       } else {
         while (attribute()) {
         }
       }
-      inHead = inHead && keepsHead(name, end);
       if (!end && holdsText(name)) skipText(name);
     } else if (at(position_ + 1) == '!' || at(position_ + 1) == '/' || at(position_ + 1) == '?') {
       advanceTo([](unsigned char c) { return c == '>'; });

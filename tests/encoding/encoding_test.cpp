@@ -150,6 +150,8 @@ TEST(EncodingSniffing, EachStepInItsOrder) {
       {"<head></head>" + comment + "<meta charset=koi8-r>", std::nullopt, Encoding::utf8, Source::wellFormed},
       {"<p>x</p>" + comment + "<meta charset=koi8-r>caf\xE9", std::nullopt, Encoding::windows1252, Source::fallback},
       {"<div>" + comment + "<title><meta charset=koi8-r></title>", std::nullopt, Encoding::utf8, Source::wellFormed},
+      {"<link title='" + comment + "'><meta charset=koi8-r>", std::nullopt, Encoding::koi8R, Source::declaredInHead},
+      {"<p title='" + comment + "<meta charset=koi8-r>", std::nullopt, Encoding::utf8, Source::wellFormed},
       {"<?xml version='1.0' encoding='ISO-8859-2'?><p>", std::nullopt, Encoding::iso8859_2, Source::declared},
       {std::string("<\0?\0x\0m\0l\0", 10), std::nullopt, Encoding::utf16le, Source::declared},
       {"caf\xC3\xA9", std::nullopt, Encoding::utf8, Source::wellFormed},
