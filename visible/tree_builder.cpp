@@ -112,10 +112,22 @@ TreeBuilder::TreeBuilder(Document& document, TreeSink& sink, Steps& steps)
       attributesKept_.push_back(name);
     }
   }
+  for (const std::string_view name : attributesKept_) {
+    if (name.size() < keptFirstBytes_.size()) {
+      keptFirstBytes_[name.size()] |= 1U << (name.front() & 31);
+      keptLastBytes_[name.size()] |= 1U << (name.back() & 31);
+    }
+  }
 }
 
 bool TreeBuilder::keepsAttribute(std::string_view name) const {
-  return keepsEveryAttribute_ || std::find(attributesKept_.begin(), attributesKept_.end(), name) != attributesKept_.end();
+  if (keepsEveryAttribute_) return true;
+  if (name.empty()) return false;
+  if (name.size() < keptFirstBytes_.size() && (!(keptFirstBytes_[name.size()] >> (name.front() & 31) & 1U) ||
+                                                !(keptLastBytes_[name.size()] >> (name.back() & 31) & 1U))) {
+    return false;
+  }
+  return std::find(attributesKept_.begin(), attributesKept_.end(), name) != attributesKept_.end();
 }
 
 bool TreeBuilder::inForeignContent() const {

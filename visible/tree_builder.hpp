@@ -13,6 +13,8 @@
 // the pending table text is read once. The steps are counted (steps.hpp).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -185,8 +187,13 @@ class TreeBuilder final : public TokenSink {
   Document& doc_;
   TreeSink& sink_;
   Steps& steps_;
-  // The attributes kept: the sink's and those the tree construction reads.
+  // The attributes kept: the sink's and those the tree construction reads;
+  // and, by a name's length (below 16), a bit for the first and for the
+  // last byte of each (their low five bits), so that most names are turned
+  // down at a glance.
   std::vector<std::string_view> attributesKept_;
+  std::array<std::uint32_t, 16> keptFirstBytes_{};
+  std::array<std::uint32_t, 16> keptLastBytes_{};
   bool keepsEveryAttribute_;
   Tokenizer* tokenizer_ = nullptr;
   Mode mode_ = Mode::initial;
