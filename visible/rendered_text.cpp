@@ -215,20 +215,28 @@ bool childShown(const Document& doc, NodeId parentId, NodeId summary, NodeId chi
 }  // namespace
 
 void RenderedText::Frames::push_back(const Frame& frame) {
-  if (hasTop_) {
+  if (hasTop_ && under_ < kShallow) {
+    shallow_[under_] = top_;
+  } else if (hasTop_) {
     if (top_.summary != kNoNode) summaries_.emplace_back(nodes_.size(), top_.summary);
     nodes_.push_back(top_.node);
     bits_.push_back(static_cast<std::uint16_t>(static_cast<unsigned>(top_.display) | (top_.visible ? 16U : 0U) |
                                                (top_.preserve ? 32U : 0U) | (top_.shownContent ? 64U : 0U) |
                                                (top_.svgText ? 128U : 0U) | (top_.paragraph ? 256U : 0U)));
   }
+  if (hasTop_) ++under_;
   top_ = frame;
   hasTop_ = true;
 }
 
 void RenderedText::Frames::pop_back() {
-  if (nodes_.empty()) {
+  if (under_ == 0) {
     hasTop_ = false;
+    return;
+  }
+  --under_;
+  if (under_ < kShallow) {
+    top_ = shallow_[under_];
     return;
   }
   const std::size_t depth = nodes_.size() - 1;

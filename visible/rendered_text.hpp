@@ -3,6 +3,7 @@
 // the default style sheet and the style attributes' display and visibility.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -71,10 +72,10 @@ class RenderedText final : public TreeSink {
     bool paragraph;     // a p element: two line breaks
     NodeId summary;     // a closed details element's first summary, its one child shown
   };
-  // The walk's stack, six bytes a frame under the top one: a page of a
-  // million nested elements is walked with a million frames. The summaries
-  // are kept apart, for the few frames of closed details elements that have
-  // one.
+  // The walk's stack: the top frame and the kShallow under it whole, any
+  // deeper in six bytes a frame (a page of a million nested elements is
+  // walked with a million frames), their summaries kept apart, for the few
+  // frames of closed details elements that have one.
   class Frames {
    public:
     bool empty() const { return !hasTop_; }
@@ -83,11 +84,14 @@ class RenderedText final : public TreeSink {
     void pop_back();
 
    private:
+    static constexpr std::size_t kShallow = 64;
     Frame top_{};
     bool hasTop_ = false;
+    std::size_t under_ = 0;  // frames under the top
+    std::array<Frame, kShallow> shallow_{};
     PagedVector<NodeId> nodes_;
     PagedVector<std::uint16_t> bits_;
-    std::vector<std::pair<std::size_t, NodeId>> summaries_;  // a frame's depth below the top, and its summary
+    std::vector<std::pair<std::size_t, NodeId>> summaries_;  // a deep frame's place, and its summary
   };
   // The list of items the collection steps make, kept as text as it comes.
   class Items {
