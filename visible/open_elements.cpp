@@ -131,6 +131,7 @@ void OpenElements::dropEmptyTop() {
     slots_.pop_back();
     steps_.add();
   }
+  back_ = slots_.empty() ? kNoNode : slots_.back().node;
 }
 
 // The common case of fill, on top of the stack: under the head of its chain.
@@ -141,6 +142,7 @@ void OpenElements::push_back(NodeId node) {
   if (head != kNoSlot) slots_[head].over = slot;
   head = slot;
   filled(slot, doc_[node]);
+  back_ = node;
 }
 
 void OpenElements::pop_back() {

@@ -50,7 +50,7 @@ class OpenElements {
   // How many elements (not slots) it holds.
   std::size_t size() const { return count_; }
   // The current node; the html element at the bottom.
-  NodeId back() const { return slots_.back().node; }
+  NodeId back() const { return back_; }
   NodeId front() const { return slots_[0].node; }
   // The element in the slot; kNoNode for an empty one.
   NodeId at(Slot slot) const { return slots_[slot].node; }
@@ -102,6 +102,7 @@ class OpenElements {
   void filled(Slot slot, Node& n);
   // Empties an occupied slot.
   void vacate(Slot slot);
+  // Drops the empty slots at the top, and notes the current node.
   void dropEmptyTop();
   void setMask(Slot slot, std::uint8_t mask);
   void addWords(Slot slot);
@@ -112,6 +113,7 @@ class OpenElements {
   Steps& steps_;
   PagedVector<Entry> slots_;
   std::size_t count_ = 0;
+  NodeId back_ = kNoNode;  // the current node, asked for by nearly every token
   std::array<int, kNameCount + 1> counts_{};
   std::array<Slot, kNameCount> listedHeads_ = [] {
     std::array<Slot, kNameCount> heads{};
