@@ -419,7 +419,9 @@ void TreeBuilder::insertMarker() {
   if (!formatting_.empty() && formatting_.back().node == kNoNode) {
     ++formatting_.back().markers;
   } else {
-    formatting_.push_back(FormattingEntry{kNoNode, 1});
+    FormattingEntry marker{kNoNode};
+    marker.markers = 1;
+    formatting_.push_back(marker);
   }
 }
 

@@ -210,13 +210,11 @@ class TreeBuilder final : public TokenSink {
   // Markers in a row are one entry that counts them, so that a page of a
   // million nested cells holds one entry for them, not a million.
   struct FormattingEntry {
-    NodeId node;  // kNoNode for markers
-    union {
-      std::uint32_t tagAt = 0;  // an element's start tag's text in the input
-      std::uint32_t markers;    // how many markers the entry stands for
-    };
+    NodeId node;                   // kNoNode for markers
+    std::uint32_t tagAt = 0;       // an element's start tag's text in the input
     std::uint32_t tagSize = 0;
     std::uint32_t attributes = 0;  // the hash of that tag's attributes; 0 until worked out
+    std::uint32_t markers = 0;     // how many markers the entry stands for
   };
   std::vector<FormattingEntry> formatting_;
   // The entry's attributes hash, worked out the first time it is asked for:
