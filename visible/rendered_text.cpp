@@ -404,12 +404,19 @@ void RenderedText::advance() {
     const bool open = isOpen(child);
     const Display display = displayOf(node);
     if (!frame.shownContent || !childShown(doc_, frame.node, frame.summary, child) || display == Display::none) {
-      // Nothing of it is shown: it goes once closed.
+      // Nothing of it is shown: it goes once closed. Its elements may be
+      // open still (a form's end tag leaves its descendants open), so one
+      // with children is walked, showing nothing, and each goes once closed.
       if (open) {
         blocked_ = child;
         return;
       }
-      consume(child);
+      if (node.firstChild == kNoNode) {
+        consume(child);
+      } else {
+        doc_[child].entered = true;
+        stack_.push_back(Frame{child, Display::none, false, frame.preserve, false, frame.svgText, false, kNoNode});
+      }
       continue;
     }
     if (doc_.isHtml(child, Name::br)) {
