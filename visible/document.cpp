@@ -6,21 +6,25 @@ void Document::insert(NodeId node, NodeId parent, NodeId before) {
   Node& n = nodes_[node];
   Node& p = nodes_[parent];
   n.parent = parent;
+  n.nextSibling = before;
+  if (p.firstChild == kNoNode) {
+    p.firstChild = node;
+    n.previousSibling = node;
+    return;
+  }
+  Node& first = nodes_[p.firstChild];
   if (before == kNoNode) {
-    n.previousSibling = p.lastChild;
-    n.nextSibling = kNoNode;
-    if (p.lastChild != kNoNode) nodes_[p.lastChild].nextSibling = node;
-    p.lastChild = node;
-    if (p.firstChild == kNoNode) p.firstChild = node;
+    nodes_[first.previousSibling].nextSibling = node;
+    n.previousSibling = first.previousSibling;
+    first.previousSibling = node;
     return;
   }
   Node& b = nodes_[before];
   n.previousSibling = b.previousSibling;
-  n.nextSibling = before;
-  if (b.previousSibling != kNoNode) {
-    nodes_[b.previousSibling].nextSibling = node;
-  } else {
+  if (p.firstChild == before) {
     p.firstChild = node;
+  } else {
+    nodes_[b.previousSibling].nextSibling = node;
   }
   b.previousSibling = node;
 }
@@ -29,15 +33,13 @@ void Document::detach(NodeId node) {
   Node& n = nodes_[node];
   if (n.parent == kNoNode) return;
   Node& p = nodes_[n.parent];
-  if (n.previousSibling != kNoNode) {
-    nodes_[n.previousSibling].nextSibling = n.nextSibling;
-  } else {
+  if (p.firstChild == node) {
+    // Its previousSibling is the last child, which the next one now holds.
     p.firstChild = n.nextSibling;
-  }
-  if (n.nextSibling != kNoNode) {
-    nodes_[n.nextSibling].previousSibling = n.previousSibling;
+    if (n.nextSibling != kNoNode) nodes_[n.nextSibling].previousSibling = n.previousSibling;
   } else {
-    p.lastChild = n.previousSibling;
+    nodes_[n.previousSibling].nextSibling = n.nextSibling;
+    nodes_[n.nextSibling != kNoNode ? n.nextSibling : p.firstChild].previousSibling = n.previousSibling;
   }
   n.parent = n.previousSibling = n.nextSibling = kNoNode;
 }

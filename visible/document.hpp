@@ -42,7 +42,7 @@ struct Shown {
 
 inline constexpr std::uint32_t kNoString = static_cast<std::uint32_t>(-1);
 
-// 32 bytes: a page of a million unclosed elements holds a million nodes.
+// 28 bytes: a page of a million unclosed elements holds a million nodes.
 struct Node {
   NodeKind kind : 3 = NodeKind::element;
   Namespace ns : 2 = Namespace::html;
@@ -58,7 +58,9 @@ struct Node {
   Shown shown;
   NodeId parent = kNoNode;
   NodeId firstChild = kNoNode;
-  NodeId lastChild = kNoNode;
+  // The previous sibling; for a first child, the last child of its parent
+  // (Document::previousSibling and lastChild read it), so that a node needs
+  // no link to its last child.
   NodeId previousSibling = kNoNode;
   NodeId nextSibling = kNoNode;
   std::uint32_t string = kNoString;  // its string's index, where it has one
@@ -66,7 +68,7 @@ struct Node {
   // that "is it on the stack, and where" costs no table beside the nodes).
   Slot slot = kNoSlot;
 };
-static_assert(sizeof(Node) == 32);
+static_assert(sizeof(Node) == 28);
 
 class Document {
  public:
@@ -152,6 +154,15 @@ class Document {
 
   // Takes the node out of its parent, if it has one.
   void detach(NodeId node);
+
+  NodeId lastChild(NodeId parent) const {
+    const NodeId first = nodes_[parent].firstChild;
+    return first == kNoNode ? kNoNode : nodes_[first].previousSibling;
+  }
+  NodeId previousSibling(NodeId node) const {
+    const Node& n = nodes_[node];
+    return n.parent == kNoNode || nodes_[n.parent].firstChild == node ? kNoNode : n.previousSibling;
+  }
 
   // Whether the node is an HTML element of that name.
   bool isHtml(NodeId id, Name name) const {

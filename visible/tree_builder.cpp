@@ -490,7 +490,7 @@ void TreeBuilder::insertCharacters(std::string_view text) {
   const Place place = appropriatePlace();
   if (place.parent == Document::kRoot) return;
   if (place.before == kNoNode && sink_.readsText(place.parent, text)) return;
-  const NodeId previous = place.before == kNoNode ? doc_[place.parent].lastChild : doc_[place.before].previousSibling;
+  const NodeId previous = place.before == kNoNode ? doc_.lastChild(place.parent) : doc_.previousSibling(place.before);
   if (previous != kNoNode && doc_[previous].kind == NodeKind::text) {
     doc_.appendText(previous, text);
     return;
