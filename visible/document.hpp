@@ -38,6 +38,13 @@ struct Shown {
   bool blockified : 1 = false;       // a float, or an absolute or fixed position
   std::uint8_t display : 4 = 0;      // the display declared, as Display + 1; 0 for none
   std::int8_t visible : 2 = -1;      // the visibility declared: 1 visible, 0 hidden, -1 none
+  // What the rendered text worked out of the element as it went into it
+  // (its computed visibility, white-space: pre, inside SVG text, walked
+  // showing nothing), kept here for a walk deeper than the frames it keeps.
+  bool walkVisible : 1 = false;
+  bool walkPreserve : 1 = false;
+  bool walkSvgText : 1 = false;
+  bool walkHidden : 1 = false;
 };
 
 inline constexpr std::uint32_t kNoString = static_cast<std::uint32_t>(-1);

@@ -220,9 +220,11 @@ void RenderedText::Frames::push_back(const Frame& frame) {
   } else if (hasTop_) {
     if (top_.summary != kNoNode) summaries_.emplace_back(nodes_.size(), top_.summary);
     nodes_.push_back(top_.node);
-    bits_.push_back(static_cast<std::uint16_t>(static_cast<unsigned>(top_.display) | (top_.visible ? 16U : 0U) |
-                                               (top_.preserve ? 32U : 0U) | (top_.shownContent ? 64U : 0U) |
-                                               (top_.svgText ? 128U : 0U) | (top_.paragraph ? 256U : 0U)));
+    Shown& shown = doc_[top_.node].shown;
+    shown.walkVisible = top_.visible;
+    shown.walkPreserve = top_.preserve;
+    shown.walkSvgText = top_.svgText;
+    shown.walkHidden = !top_.shownContent && top_.display == Display::none;
   }
   if (hasTop_) ++under_;
   top_ = frame;
@@ -240,16 +242,24 @@ void RenderedText::Frames::pop_back() {
     return;
   }
   const std::size_t depth = nodes_.size() - 1;
-  const unsigned bits = bits_[depth];
+  const NodeId node = nodes_[depth];
   NodeId summary = kNoNode;
   if (!summaries_.empty() && summaries_.back().first == depth) {
     summary = summaries_.back().second;
     summaries_.pop_back();
   }
-  top_ = Frame{nodes_[depth],    static_cast<Display>(bits & 15), (bits & 16) != 0, (bits & 32) != 0,
-               (bits & 64) != 0, (bits & 128) != 0,               (bits & 256) != 0, summary};
+  // What the walk works out on going into an element, as enter() does.
+  const Node& n = doc_[node];
+  const bool hidden = n.shown.walkHidden;
+  top_ = Frame{node,
+               hidden ? Display::none : displayOf(n),
+               n.shown.walkVisible,
+               n.shown.walkPreserve,
+               !hidden && !contentHidden(n),
+               n.shown.walkSvgText,
+               !hidden && doc_.isHtml(node, Name::p),
+               summary};
   nodes_.pop_back();
-  bits_.pop_back();
 }
 
 namespace {

@@ -73,11 +73,13 @@ class RenderedText final : public TreeSink {
     NodeId summary;     // a closed details element's first summary, its one child shown
   };
   // The walk's stack: the top frame and the kShallow under it whole, any
-  // deeper in six bytes a frame (a page of a million nested elements is
-  // walked with a million frames), their summaries kept apart, for the few
-  // frames of closed details elements that have one.
+  // deeper as its node alone, what the frame worked out kept in the node
+  // (Shown's walk bits; a page of a million nested elements is walked with
+  // a million frames), their summaries kept apart, for the few frames of
+  // closed details elements that have one.
   class Frames {
    public:
+    explicit Frames(Document& document) : doc_(document) {}
     bool empty() const { return !hasTop_; }
     const Frame& back() const { return top_; }
     void push_back(const Frame& frame);
@@ -85,12 +87,12 @@ class RenderedText final : public TreeSink {
 
    private:
     static constexpr std::size_t kShallow = 64;
+    Document& doc_;
     Frame top_{};
     bool hasTop_ = false;
     std::size_t under_ = 0;  // frames under the top
     std::array<Frame, kShallow> shallow_{};
     PagedVector<NodeId> nodes_;
-    PagedVector<std::uint16_t> bits_;
     std::vector<std::pair<std::size_t, NodeId>> summaries_;  // a deep frame's place, and its summary
   };
   // The list of items the collection steps make, kept as text as it comes.
@@ -137,7 +139,7 @@ class RenderedText final : public TreeSink {
   State state_ = State::waiting;
   NodeId body_ = kNoNode;
   NodeId blocked_ = kNoNode;  // an open element the walk waits at
-  Frames stack_;
+  Frames stack_{doc_};
   std::vector<NodeId> retiring_;
   Items items_;
 };

@@ -54,6 +54,26 @@ TEST(VisibleModel, TagSoupGivesTheModelsText) {
   std::printf("%d of %d pages differ, %d left out\n", differ, kPages, skipped);
 }
 
+// Deeper than the frames the walk keeps whole (64): tag soup under 80 open
+// elements, some of them hidden or preformatted.
+TEST(VisibleModel, DeepTagSoupGivesTheModelsText) {
+  oracle::Random random(28);
+  const char* const levels[] = {"<div>", "<span>", "<pre>", "<div style=\"visibility:hidden\">",
+                                "<span style=\"visibility:visible\">", "<ul><li>"};
+  int differ = 0;
+  for (int i = 0; i < 2000; ++i) {
+    std::string page;
+    for (int level = 0; level < 80; ++level) page += levels[random.below(std::size(levels))];
+    page += oracle::randomTagSoup(random, 40);
+    if (beyondGumbo(page)) continue;
+    if (engine(page) == oracle::visibleText(page)) continue;
+    if (++differ > 3) continue;
+    ADD_FAILURE() << "page:     " << oracle::escaped(page) << "\n"
+                  << "expected: " << oracle::escaped(oracle::visibleText(page)) << "\n"
+                  << "got:      " << oracle::escaped(engine(page));
+  }
+}
+
 TEST(VisibleModel, CorpusPagesGiveTheModelsText) {
   const std::vector<oracle::Page> pages = oracle::corpusPages();
   if (pages.empty()) GTEST_SKIP() << "no corpus beside the project";
