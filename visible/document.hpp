@@ -45,6 +45,9 @@ struct Shown {
   bool walkPreserve : 1 = false;
   bool walkSvgText : 1 = false;
   bool walkHidden : 1 = false;
+  // The element left the stack of open elements from under others (a
+  // form's end tag): elements in it may be open still.
+  bool leftOpen : 1 = false;
 };
 
 inline constexpr std::uint32_t kNoString = static_cast<std::uint32_t>(-1);

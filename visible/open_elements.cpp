@@ -153,6 +153,7 @@ void OpenElements::pop_back() {
 void OpenElements::remove(NodeId node) {
   const Slot slot = slotOf(node);
   if (slot == kNoSlot) return;
+  if (slot != top()) doc_[node].shown.leftOpen = true;
   vacate(slot);
   dropEmptyTop();
 }

@@ -76,7 +76,8 @@ class OpenElements {
 
   void push_back(NodeId node);
   void pop_back();
-  // Takes the element out of the stack, leaving its slot empty.
+  // Takes the element out of the stack, leaving its slot empty; one taken
+  // from under others is marked Shown::leftOpen.
   void remove(NodeId node);
   // Puts `elements` (bottom first, each of a name that an element in the
   // slots holds) in place of the elements of slots [from, to], in that

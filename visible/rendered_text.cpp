@@ -414,14 +414,14 @@ void RenderedText::advance() {
     const bool open = isOpen(child);
     const Display display = displayOf(node);
     if (!frame.shownContent || !childShown(doc_, frame.node, frame.summary, child) || display == Display::none) {
-      // Nothing of it is shown: it goes once closed. Its elements may be
-      // open still (a form's end tag leaves its descendants open), so one
-      // with children is walked, showing nothing, and each goes once closed.
+      // Nothing of it is shown: it goes once closed. Where elements in it
+      // may be open still (a form's end tag leaves its descendants open),
+      // it is walked, showing nothing, and each goes once closed.
       if (open) {
         blocked_ = child;
         return;
       }
-      if (node.firstChild == kNoNode) {
+      if (!node.shown.leftOpen || node.firstChild == kNoNode) {
         consume(child);
       } else {
         doc_[child].entered = true;
