@@ -110,6 +110,7 @@ class Scanner {
   std::optional<Encoding> meta();
   // The tag name at the position, letters lowered; the position after it.
   std::string tagName();
+  void skipComment();
   // Past the end tag of the element `name` that holds text.
   void skipText(std::string_view name);
 
@@ -195,10 +196,7 @@ std::optional<Encoding> Scanner::run() {
   for (;; ++position_) {
     if (at(position_) != '<') continue;
     if (startsCaseless(bytes_, position_, "<!--")) {
-      // To the end of the first "-->", whose dashes may be those of "<!--".
-      position_ += 2;
-      while (!(at(position_) == '-' && at(position_ + 1) == '-' && at(position_ + 2) == '>')) ++position_;
-      position_ += 2;
+      skipComment();
     } else if (startsCaseless(bytes_, position_, "<meta") && (space(at(position_ + 5)) || at(position_ + 5) == '/')) {
       position_ += 5;
       if (const std::optional<Encoding> found = meta()) return found;
@@ -210,6 +208,14 @@ std::optional<Encoding> Scanner::run() {
       advanceTo([](unsigned char c) { return c == '>'; });
     }
   }
+}
+
+// From a "<!--" to the end of the first "-->", whose dashes may be those of
+// the "<!--".
+void Scanner::skipComment() {
+  position_ += 2;
+  while (!(at(position_) == '-' && at(position_ + 1) == '-' && at(position_ + 2) == '>')) ++position_;
+  position_ += 2;
 }
 
 std::string Scanner::tagName() {
@@ -238,9 +244,7 @@ std::optional<Encoding> Scanner::runHead() {
     if (!inHead && position_ >= kPrescanLength) return std::nullopt;
     if (at(position_) != '<') continue;
     if (startsCaseless(bytes_, position_, "<!--")) {
-      position_ += 2;
-      while (!(at(position_) == '-' && at(position_ + 1) == '-' && at(position_ + 2) == '>')) ++position_;
-      position_ += 2;
+      skipComment();
     } else if (letter(at(position_ + 1)) || (at(position_ + 1) == '/' && letter(at(position_ + 2)))) {
       const bool end = at(position_ + 1) == '/';
       position_ += end ? 2 : 1;
