@@ -117,7 +117,7 @@ void BM_stripMarkup(benchmark::State& state) {
 // What unmarkify does by default on POSIX: the check, then the pipeline.
 void BM_stripMarkupAutomatic(benchmark::State& state) {
   runCopying(state, input(), [](const std::string& t) {
-    return unmarkify::markup::stripMarkup(t, unmarkify::text::isUtf8(t) ? unmarkify::markup::Encoding::utf8 : unmarkify::markup::Encoding::windows1252);
+    return unmarkify::markup::stripMarkup(t, unmarkify::text::isUtf8(t) ? unmarkify::encoding::Encoding::utf8 : unmarkify::encoding::Encoding::windows1252);
   });
 }
 void BM_isUtf8(benchmark::State& state) {
@@ -133,7 +133,7 @@ void BM_decodeEntities(benchmark::State& state) {
   runInPlace(state, stages().ruled, [](std::string& t) { unmarkify::markup::decodeEntities(t); });
 }
 void BM_decodeEntitiesUtf8(benchmark::State& state) {
-  runInPlace(state, stages().ruled, [](std::string& t) { unmarkify::markup::decodeEntities(t, unmarkify::markup::Encoding::utf8); });
+  runInPlace(state, stages().ruled, [](std::string& t) { unmarkify::markup::decodeEntities(t, unmarkify::encoding::Encoding::utf8); });
 }
 void BM_collapseBlanks(benchmark::State& state) { runInPlace(state, stages().decoded, unmarkify::markup::collapseBlanks); }
 

@@ -34,7 +34,7 @@ void startUp(int argc, char** argv, Program program, StripStep strip);
 
 // How character references are written (unmarkify only). Windows: always
 // windows1252. POSIX: --encoding, default automatic.
-unmarkify::Encoding textEncoding();
+unmarkify::References references();
 
 // With --visible, the label of the encoding a page is read in (any of the
 // Encoding standard's); empty for the one the page declares. Windows: empty.

@@ -48,7 +48,7 @@ int stripInto(const char* html, std::size_t size, char** text, std::size_t* text
 
 extern "C" int unmarkify_strip_markup(const char* html, size_t size, int encoding, char** text,
                                       size_t* text_size) {
-  const std::optional<unmarkify::Encoding> chosen = unmarkify::encodingOf(encoding);
+  const std::optional<unmarkify::References> chosen = unmarkify::referencesOf(encoding);
   if (!chosen) return fail(EINVAL, text, text_size);
   return stripInto(html, size, text, text_size,
                    [chosen](std::string input) { return unmarkify::stripMarkup(std::move(input), *chosen); });

@@ -1,4 +1,4 @@
-// The names and C constants of the encodings, in one table.
+// The names and C constants of the ways references are written, in one table.
 #include <array>
 #include <cstddef>
 
@@ -8,16 +8,16 @@
 namespace unmarkify {
 namespace {
 
-struct EncodingRow {
+struct ReferencesRow {
   std::string_view name;  // as --encoding and Python take it
   int constant;           // as the C interface takes it
-  Encoding encoding;
+  References references;
 };
 
-constexpr std::array<EncodingRow, 3> kEncodings{{
-    {"auto", UNMARKIFY_AUTO, Encoding::automatic},
-    {"utf-8", UNMARKIFY_UTF8, Encoding::utf8},
-    {"windows-1252", UNMARKIFY_WINDOWS_1252, Encoding::windows1252},
+constexpr std::array<ReferencesRow, 3> kReferences{{
+    {"auto", UNMARKIFY_AUTO, References::automatic},
+    {"utf-8", UNMARKIFY_UTF8, References::utf8},
+    {"windows-1252", UNMARKIFY_WINDOWS_1252, References::windows1252},
 }};
 
 // ASCII letters compared without their case; every other byte exactly.
@@ -32,18 +32,21 @@ bool sameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<Encoding> encodingOf(std::string_view name) noexcept {
-  for (const EncodingRow& row : kEncodings) {
-    if (sameName(row.name, name)) return row.encoding;
+std::optional<References> referencesOf(std::string_view name) noexcept {
+  for (const ReferencesRow& row : kReferences) {
+    if (sameName(row.name, name)) return row.references;
   }
   return std::nullopt;
 }
 
-std::optional<Encoding> encodingOf(int constant) noexcept {
-  for (const EncodingRow& row : kEncodings) {
-    if (row.constant == constant) return row.encoding;
+std::optional<References> referencesOf(int constant) noexcept {
+  for (const ReferencesRow& row : kReferences) {
+    if (row.constant == constant) return row.references;
   }
   return std::nullopt;
 }
+
+std::optional<References> encodingOf(std::string_view name) noexcept { return referencesOf(name); }
+std::optional<References> encodingOf(int constant) noexcept { return referencesOf(constant); }
 
 }  // namespace unmarkify

@@ -10,11 +10,11 @@
 
 namespace unmarkify {
 
-std::string visibleText(std::string html, Encoding encoding) {
+std::string visibleText(std::string html, References encoding) {
   checkLength(html);
   std::optional<encoding::Encoding> given;
-  if (encoding == Encoding::utf8) given = encoding::Encoding::utf8;
-  if (encoding == Encoding::windows1252) given = encoding::Encoding::windows1252;
+  if (encoding == References::utf8) given = encoding::Encoding::utf8;
+  if (encoding == References::windows1252) given = encoding::Encoding::windows1252;
   return visible::visibleText(std::move(html), given);
 }
 

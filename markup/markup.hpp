@@ -4,24 +4,24 @@
 #include <string>
 #include <string_view>
 
-#include "unmarkify/encoding.hpp"
+#include "encoding/encodings.hpp"
 
 namespace unmarkify::markup {
 
-// How character references are read and written: as the Windows build reads
-// them, to Windows-1252 bytes, the code page the system was made for (the
-// 70-row entity table and the low byte of a numeric code); as HTML reads
-// them, to UTF-8, for text that is UTF-8 already (every named character
-// reference of HTML's list, the whole code point); or as the text decides.
-using Encoding = unmarkify::Encoding;
+// Character references are read and written in one of two ways, named by the
+// encoding written: `encoding::Encoding::windows1252` as the Windows build
+// reads them, to Windows-1252 bytes, the code page the system was made for
+// (the 70-row entity table and the low byte of a numeric code);
+// `encoding::Encoding::utf8` as HTML reads them, to UTF-8, for text that is
+// UTF-8 already (every named character reference of HTML's list, the whole
+// code point). Any other encoding is written as Windows-1252 bytes.
 
-// The reading that the encoding gives a text: `automatic` is the one the
-// text declares (encoding/sniff.hpp: utf8 for a UTF-8 byte order mark or a
-// <meta> that names UTF-8, windows1252 for any other encoding named), else
-// utf8 for a text that is valid UTF-8 throughout and windows1252 for any
-// other. std::bad_alloc when the few bytes the <meta> reading keeps find no
-// storage.
-Encoding readingFor(std::string_view text, Encoding encoding);
+// The encoding the text decides for its references: the one it declares
+// (encoding/sniff.hpp: utf8 for a UTF-8 byte order mark or a <meta> that
+// names UTF-8, windows1252 for any other encoding named), else utf8 for a
+// text that is valid UTF-8 throughout and windows1252 for any other.
+// std::bad_alloc when the few bytes the <meta> reading keeps find no storage.
+encoding::Encoding readingFor(std::string_view text);
 
 // The whole pipeline: "&nbsp;" to a space, control bytes to spaces, head, style
 // and script elements blanked, comments and tags removed, blank rules applied,
@@ -31,11 +31,11 @@ Encoding readingFor(std::string_view text, Encoding encoding);
 // the empty text. When no storage can be had, std::bad_alloc is thrown and
 // the argument's storage may be gone: a text that could not be stripped is
 // never passed off as an empty one. The encoding decides only what the
-// references become; `automatic` reads the text as it is handed over.
-std::string stripMarkup(std::string&& text, Encoding encoding = Encoding::windows1252);
+// references become.
+std::string stripMarkup(std::string&& text, encoding::Encoding written = encoding::Encoding::windows1252);
 
 // The same on a copy of the text, which is left unchanged whatever happens.
-std::string stripMarkup(const std::string& text, Encoding encoding = Encoding::windows1252);
+std::string stripMarkup(const std::string& text, encoding::Encoding written = encoding::Encoding::windows1252);
 
 // A copy of the text without every span from the opening byte to the next
 // closing byte (an unclosed one runs to the end), trailing spaces trimmed.
@@ -59,8 +59,8 @@ void collapseBlanks(std::string& text);
 //   front, each once (decodeCharacterReferences, markup/references/utf8/decoder.hpp):
 //   the longest name of HTML's list, legacy names without ";" included, and
 //   numeric references of any length; anything else stays as it stands.
-// `automatic` reads the text as it is handed over. std::bad_alloc when the
-// Windows-1252 reading's index or a UTF-8 text that grows finds no storage.
-void decodeEntities(std::string& text, Encoding encoding = Encoding::windows1252);
+// std::bad_alloc when the Windows-1252 reading's index or a UTF-8 text that
+// grows finds no storage.
+void decodeEntities(std::string& text, encoding::Encoding written = encoding::Encoding::windows1252);
 
 }  // namespace unmarkify::markup

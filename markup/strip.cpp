@@ -396,7 +396,7 @@ void applyBlankRules(std::string& text) {
   text.resize(write);
 }
 
-std::string stripMarkup(std::string&& text, Encoding encoding) {
+std::string stripMarkup(std::string&& text, encoding::Encoding written) {
   // The argument's own storage, changed in place by every pass; only the
   // last tag pass may add a byte, so the text never needs a second copy.
   // The passes that stay apart: a hidden element is blanked at its end tag,
@@ -405,19 +405,18 @@ std::string stripMarkup(std::string&& text, Encoding encoding) {
   // time where it now moves whole stretches, to save one move of them; the
   // entities must see the runs as the rules leave them, and collapseBlanks
   // the bytes they decode to.
-  const Encoding reading = readingFor(text, encoding);
   std::string work = std::move(text);
   prepareText(work);            // "&nbsp;", control bytes, blanks after "<",
                                 // head, style and script elements
   removeCommentsAndTags(work);  // a space for each, CR LF before break tags
   applyBlankRules(work);        // spaces and empty lines
-  decodeEntities(work, reading);  // character references
+  decodeEntities(work, written);  // character references
   collapseBlanks(work);         // one byte per run of blanks, ends trimmed
   return work;
 }
 
-std::string stripMarkup(const std::string& text, Encoding encoding) {
-  return stripMarkup(std::string(text), encoding);
+std::string stripMarkup(const std::string& text, encoding::Encoding written) {
+  return stripMarkup(std::string(text), written);
 }
 
 }  // namespace unmarkify::markup

@@ -15,7 +15,7 @@ std::string strip(std::string& content) {
   if (frontend::textOutput() == frontend::Output::visible) {
     return unmarkify::visibleText(std::move(content), frontend::pageEncoding());
   }
-  return unmarkify::stripMarkup(std::move(content), frontend::textEncoding());
+  return unmarkify::stripMarkup(std::move(content), frontend::references());
 }
 
 }  // namespace

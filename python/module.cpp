@@ -16,8 +16,8 @@ namespace py = pybind11;
 namespace {
 
 // The --encoding names of the programs.
-unmarkify::Encoding encodingNamed(const std::string& name) {
-  if (const std::optional<unmarkify::Encoding> encoding = unmarkify::encodingOf(name)) return *encoding;
+unmarkify::References referencesNamed(const std::string& name) {
+  if (const std::optional<unmarkify::References> references = unmarkify::referencesOf(name)) return *references;
   throw py::value_error("unknown encoding '" + name + "': " + unmarkify::kEncodingNames);
 }
 
@@ -56,19 +56,19 @@ py::object resultFor(const py::object& data, const std::string& text) {
 }
 
 py::object stripMarkup(const py::object& data, const std::string& encodingName) {
-  unmarkify::Encoding encoding = encodingNamed(encodingName);
+  unmarkify::References references = referencesNamed(encodingName);
   if (PyUnicode_Check(data.ptr())) {
     // A str is read as UTF-8 text, so its references become UTF-8 too.
-    if (encoding == unmarkify::Encoding::windows1252) {
+    if (references == unmarkify::References::windows1252) {
       throw py::value_error("a str is stripped as UTF-8: pass bytes for windows-1252");
     }
-    encoding = unmarkify::Encoding::utf8;
+    references = unmarkify::References::utf8;
   }
   std::string page = bytesOf(data, "strip_markup");
   std::string text;
   {
     py::gil_scoped_release released;
-    text = unmarkify::stripMarkup(std::move(page), encoding);
+    text = unmarkify::stripMarkup(std::move(page), references);
   }
   return resultFor(data, text);
 }

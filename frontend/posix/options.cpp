@@ -102,8 +102,8 @@ std::string helpText(Program program) {
          "Options:\n" + (full ? kEncodingHelp : "") + kOptionsHelp;
 }
 
-unmarkify::Encoding encodingNamed(const char* value, Program program) {
-  if (const std::optional<unmarkify::Encoding> encoding = unmarkify::encodingOf(value)) return *encoding;
+unmarkify::References referencesNamed(const char* value, Program program) {
+  if (const std::optional<unmarkify::References> references = unmarkify::referencesOf(value)) return *references;
   usageError(std::string("invalid encoding '") + value + "': " + unmarkify::kEncodingNames, program);
 }
 
@@ -155,7 +155,7 @@ CommandLine parseCommandLine(int argc, char** argv, Program program) {
   }
   // Which values --encoding takes depends on --visible, which may follow it.
   if (encodingValue != nullptr && line.output == Output::visible) {
-    if (unmarkify::encodingOf(encodingValue) != unmarkify::Encoding::automatic) {
+    if (unmarkify::referencesOf(encodingValue) != unmarkify::References::automatic) {
       if (!unmarkify::encodingForLabel(encodingValue)) {
         usageError(std::string("unknown encoding '") + encodingValue + "': any label of the Encoding standard",
                    program);
@@ -163,7 +163,7 @@ CommandLine parseCommandLine(int argc, char** argv, Program program) {
       line.pageEncoding = encodingValue;
     }
   } else if (encodingValue != nullptr) {
-    line.encoding = encodingNamed(encodingValue, program);
+    line.references = referencesNamed(encodingValue, program);
   }
   const bool afterDashes = ::optind > 1 && std::string(argv[::optind - 1]) == "--";
   line.names.assign(argv + ::optind, argv + argc);

@@ -12,7 +12,7 @@ namespace frontend::posix {
 // What the command line asked for, after the options.
 struct CommandLine {
   std::vector<std::string> names;
-  unmarkify::Encoding encoding = unmarkify::Encoding::automatic;
+  unmarkify::References references = unmarkify::References::automatic;
   std::string pageEncoding;  // with --visible: the label --encoding gives; empty for auto
   Output output = Output::stripped;
   bool filter = false;  // "-" was the only name

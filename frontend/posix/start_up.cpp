@@ -12,7 +12,7 @@
 namespace frontend {
 namespace {
 std::vector<std::string> arguments;
-unmarkify::Encoding encoding = unmarkify::Encoding::automatic;
+unmarkify::References writtenReferences = unmarkify::References::automatic;
 std::string pageEncodingLabel;
 Output output = Output::stripped;
 }  // namespace
@@ -27,7 +27,7 @@ void startUp(int argc, char** argv, Program program, StripStep strip) {
   posix::removeTemporaryOnSignals();
   posix::setProgram(program);
   posix::CommandLine line = posix::parseCommandLine(argc, argv, program);
-  encoding = line.encoding;
+  writtenReferences = line.references;
   pageEncodingLabel = line.pageEncoding;
   output = line.output;
   if (line.filter) std::exit(posix::runFilter(strip));
@@ -45,7 +45,7 @@ char directorySeparator() { return '/'; }
 
 // Pages and terminals here are mostly UTF-8; a page that is not keeps to the
 // one encoding it has.
-unmarkify::Encoding textEncoding() { return encoding; }
+unmarkify::References references() { return writtenReferences; }
 
 std::string pageEncoding() { return pageEncodingLabel; }
 

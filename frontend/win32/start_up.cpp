@@ -50,7 +50,7 @@ std::optional<std::vector<std::string>> givenNames() {
 char directorySeparator() { return '\\'; }
 
 // The code page the programs were made for.
-unmarkify::Encoding textEncoding() { return unmarkify::Encoding::windows1252; }
+unmarkify::References references() { return unmarkify::References::windows1252; }
 
 std::string pageEncoding() { return std::string(); }
 

@@ -69,7 +69,7 @@ using fake::fail;
 using fake::record;
 
 void startUp(int, char**, Program, StripStep) {}
-unmarkify::Encoding textEncoding() { return unmarkify::Encoding::windows1252; }
+unmarkify::References references() { return unmarkify::References::windows1252; }
 
 std::string pageEncoding() { return std::string(); }
 Output textOutput() { return Output::stripped; }

@@ -18,8 +18,8 @@ namespace {
 constexpr std::size_t kShortInput = 512;
 constexpr std::size_t kRepeatedSize = 8192;
 
-void compare(const std::string& input, unmarkify::markup::Encoding encoding) {
-  const bool utf8 = encoding == unmarkify::markup::Encoding::utf8;
+void compare(const std::string& input, unmarkify::encoding::Encoding encoding) {
+  const bool utf8 = encoding == unmarkify::encoding::Encoding::utf8;
   std::string expected = input;
   oracle::decodeEntities(expected, encoding);
 
@@ -40,8 +40,8 @@ void compare(const std::string& input, unmarkify::markup::Encoding encoding) {
 }
 
 void compare(const std::string& input) {
-  compare(input, unmarkify::markup::Encoding::windows1252);
-  compare(input, unmarkify::markup::Encoding::utf8);
+  compare(input, unmarkify::encoding::Encoding::windows1252);
+  compare(input, unmarkify::encoding::Encoding::utf8);
 
   std::string madeUp = input;
   oracle::windows1252::decodeEntities(madeUp, oracle::mixedValue);

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "library/error_of.hpp"
@@ -41,12 +43,12 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
-using unmarkify::Encoding;
+using unmarkify::References;
 
 struct Case {
   const char* what;
   std::string html;
-  Encoding encoding;
+  References references;
   int cEncoding;
   std::string expected;
 };
@@ -56,29 +58,29 @@ struct Case {
 // other encoding), else UTF-8 for ASCII and UTF-8 pages and Windows-1252 for
 // a page holding any other byte, so that the page stays in one encoding.
 const Case kCases[] = {
-    {"utf-8", "<p>caf&eacute;</p>", Encoding::utf8, UNMARKIFY_UTF8, "caf\xC3\xA9"},
-    {"windows-1252", "<p>caf&eacute;</p>", Encoding::windows1252, UNMARKIFY_WINDOWS_1252, "caf\xE9"},
-    {"auto, ASCII", "<p>caf&eacute;</p>", Encoding::automatic, UNMARKIFY_AUTO, "caf\xC3\xA9"},
-    {"auto, UTF-8", "<p>\xC3\xA9t\xC3\xA9 &eacute;</p>", Encoding::automatic, UNMARKIFY_AUTO,
+    {"utf-8", "<p>caf&eacute;</p>", References::utf8, UNMARKIFY_UTF8, "caf\xC3\xA9"},
+    {"windows-1252", "<p>caf&eacute;</p>", References::windows1252, UNMARKIFY_WINDOWS_1252, "caf\xE9"},
+    {"auto, ASCII", "<p>caf&eacute;</p>", References::automatic, UNMARKIFY_AUTO, "caf\xC3\xA9"},
+    {"auto, UTF-8", "<p>\xC3\xA9t\xC3\xA9 &eacute;</p>", References::automatic, UNMARKIFY_AUTO,
      "\xC3\xA9t\xC3\xA9 \xC3\xA9"},
-    {"auto, Windows-1252", "<p>\xE9t\xE9 &eacute;</p>", Encoding::automatic, UNMARKIFY_AUTO, "\xE9t\xE9 \xE9"},
-    {"auto, declared UTF-8 with a stray byte", "<meta charset=UTF-8><p>\xE9t\xE9 &eacute;</p>", Encoding::automatic,
+    {"auto, Windows-1252", "<p>\xE9t\xE9 &eacute;</p>", References::automatic, UNMARKIFY_AUTO, "\xE9t\xE9 \xE9"},
+    {"auto, declared UTF-8 with a stray byte", "<meta charset=UTF-8><p>\xE9t\xE9 &eacute;</p>", References::automatic,
      UNMARKIFY_AUTO, "\xE9t\xE9 \xC3\xA9"},
-    {"auto, a UTF-8 byte order mark", "\xEF\xBB\xBF\xE9 &eacute;", Encoding::automatic, UNMARKIFY_AUTO,
+    {"auto, a UTF-8 byte order mark", "\xEF\xBB\xBF\xE9 &eacute;", References::automatic, UNMARKIFY_AUTO,
      "\xEF\xBB\xBF\xE9 \xC3\xA9"},
     {"auto, declared koi8-r", "<meta http-equiv=content-type content='text/html; charset=koi8-r'><p>caf&eacute;",
-     Encoding::automatic, UNMARKIFY_AUTO, "caf\xE9"},
-    {"auto, declared only in a comment", "<!-- <meta charset=koi8-r> --><p>caf&eacute;", Encoding::automatic,
+     References::automatic, UNMARKIFY_AUTO, "caf\xE9"},
+    {"auto, declared only in a comment", "<!-- <meta charset=koi8-r> --><p>caf&eacute;", References::automatic,
      UNMARKIFY_AUTO, "caf\xC3\xA9"},
-    {"head and comment", "<head><title>T</title></head><!-- x --><b>Fish</b> &amp;  chips", Encoding::automatic,
+    {"head and comment", "<head><title>T</title></head><!-- x --><b>Fish</b> &amp;  chips", References::automatic,
      UNMARKIFY_AUTO, "Fish & chips"},
-    {"NUL bytes", std::string("a\0<b>b", 6), Encoding::automatic, UNMARKIFY_AUTO, std::string("a b", 3)},
-    {"empty", "", Encoding::automatic, UNMARKIFY_AUTO, ""},
+    {"NUL bytes", std::string("a\0<b>b", 6), References::automatic, UNMARKIFY_AUTO, std::string("a b", 3)},
+    {"empty", "", References::automatic, UNMARKIFY_AUTO, ""},
 };
 
 TEST(LibraryTest, StripMarkupWritesEachEncoding) {
   for (const Case& c : kCases) {
-    EXPECT_EQ(unmarkify::stripMarkup(c.html, c.encoding), c.expected) << c.what;
+    EXPECT_EQ(unmarkify::stripMarkup(c.html, c.references), c.expected) << c.what;
     char* text = nullptr;
     std::size_t size = 1;
     ASSERT_EQ(unmarkify_strip_markup(c.html.data(), c.html.size(), c.cEncoding, &text, &size), 0) << c.what;
@@ -88,6 +90,28 @@ TEST(LibraryTest, StripMarkupWritesEachEncoding) {
     unmarkify_free(text);
   }
   EXPECT_EQ(unmarkify::stripMarkup("&eacute;"), "\xC3\xA9") << "automatic by default";
+}
+
+// The names and constants of the three ways, in any letter case, and
+// nothing for any other; the names before 1.4 give the same.
+TEST(LibraryTest, ReferencesNamedByTextOrConstant) {
+  const std::pair<std::string_view, std::optional<References>> names[] = {
+      {"auto", References::automatic}, {"UTF-8", References::utf8},   {"Windows-1252", References::windows1252},
+      {"utf8", std::nullopt},          {"latin1", std::nullopt},       {"", std::nullopt},
+  };
+  for (const auto& [name, expected] : names) {
+    EXPECT_EQ(unmarkify::referencesOf(name), expected) << name;
+    EXPECT_EQ(unmarkify::encodingOf(name), expected) << name;
+  }
+  const std::pair<int, std::optional<References>> constants[] = {
+      {UNMARKIFY_AUTO, References::automatic}, {UNMARKIFY_UTF8, References::utf8},
+      {UNMARKIFY_WINDOWS_1252, References::windows1252}, {-1, std::nullopt}, {3, std::nullopt},
+  };
+  for (const auto& [constant, expected] : constants) {
+    EXPECT_EQ(unmarkify::referencesOf(constant), expected) << constant;
+    EXPECT_EQ(unmarkify::encodingOf(constant), expected) << constant;
+  }
+  EXPECT_EQ(unmarkify::stripMarkup("&eacute;", unmarkify::Encoding::windows1252), "\xE9");
 }
 
 TEST(LibraryTest, StripTagsRemovesSpansOnly) {
@@ -122,7 +146,7 @@ TEST(LibraryTest, VisibleTextThroughBothInterfaces) {
   const std::string page = "<ul><li>caf\xE9<li>two</ul><p>para</p>";
   const std::string expected = "caf\xC3\xA9\ntwo\n\npara\n";
   EXPECT_EQ(unmarkify::visibleText(page), expected);
-  EXPECT_EQ(unmarkify::visibleText(page, unmarkify::Encoding::utf8), "caf\xEF\xBF\xBD\ntwo\n\npara\n");
+  EXPECT_EQ(unmarkify::visibleText(page, unmarkify::References::utf8), "caf\xEF\xBF\xBD\ntwo\n\npara\n");
   char* text = nullptr;
   std::size_t size = 0;
   ASSERT_EQ(unmarkify_visible_text(page.data(), page.size(), &text, &size), 0);

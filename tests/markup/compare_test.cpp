@@ -20,7 +20,7 @@
 
 namespace {
 
-using unmarkify::markup::Encoding;
+using unmarkify::encoding::Encoding;
 using markup_tests::Run;
 using markup_tests::decoding;
 using markup_tests::inPlace;

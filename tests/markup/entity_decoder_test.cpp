@@ -115,7 +115,7 @@ struct Engine {
   Decode judge;  // the literal reference in the same encoding
 };
 
-Decode referenceIn(unmarkify::markup::Encoding encoding) {
+Decode referenceIn(unmarkify::encoding::Encoding encoding) {
   return [encoding](std::string& text) { oracle::decodeEntities(text, encoding); };
 }
 
@@ -123,7 +123,7 @@ Decode referenceIn(unmarkify::markup::Encoding encoding) {
 // the first reference, without whole-text passes for the first few, with the
 // Windows-1252 values; and the UTF-8 reading.
 const std::vector<Engine>& engines() {
-  using unmarkify::markup::Encoding;
+  using unmarkify::encoding::Encoding;
   static const std::vector<Engine> all = {
       {"decodeEntities", [](std::string& text) { unmarkify::markup::decodeEntities(text); }, referenceIn(Encoding::windows1252)},
       {"filing from the first reference", [](std::string& text) { unmarkify::markup::windows1252::decodeEntities(text, unmarkify::markup::windows1252::entityValue, unmarkify::markup::windows1252::Start::filing); },

@@ -36,7 +36,7 @@ TEST(MarkupExamples, EachPageStripsToItsText) {
     ASSERT_TRUE(std::filesystem::exists(expectedPath)) << "no expected text beside the page";
     const std::string input = readAll(page);
     const std::string expected = readAll(expectedPath);
-    const auto encoding = unmarkify::text::isUtf8(input) ? unmarkify::markup::Encoding::utf8 : unmarkify::markup::Encoding::windows1252;
+    const auto encoding = unmarkify::text::isUtf8(input) ? unmarkify::encoding::Encoding::utf8 : unmarkify::encoding::Encoding::windows1252;
     EXPECT_EQ(oracle::escaped(unmarkify::markup::stripMarkup(input, encoding)), oracle::escaped(expected));
     EXPECT_EQ(oracle::escaped(oracle::stripMarkup(input, encoding)), oracle::escaped(expected));
     ++pages;

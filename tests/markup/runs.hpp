@@ -25,12 +25,12 @@ Run inPlace(InPlace step) {
 }
 
 // stripMarkup in one encoding.
-inline Run stripping(std::string (*stripMarkup)(const std::string&, unmarkify::markup::Encoding), unmarkify::markup::Encoding encoding) {
+inline Run stripping(std::string (*stripMarkup)(const std::string&, unmarkify::encoding::Encoding), unmarkify::encoding::Encoding encoding) {
   return [=](const std::string& input) { return stripMarkup(input, encoding); };
 }
 
 // decodeEntities in one encoding, on a copy of the input.
-inline Run decoding(void (*decodeEntities)(std::string&, unmarkify::markup::Encoding), unmarkify::markup::Encoding encoding) {
+inline Run decoding(void (*decodeEntities)(std::string&, unmarkify::encoding::Encoding), unmarkify::encoding::Encoding encoding) {
   return [=](const std::string& input) {
     std::string text = input;
     decodeEntities(text, encoding);

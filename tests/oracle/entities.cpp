@@ -78,8 +78,8 @@ void decodeEntities(std::string& text, ValueOf valueOf) {
 
 }  // namespace windows1252
 
-void decodeEntities(std::string& text, unmarkify::markup::Encoding encoding) {
-  if (unmarkify::markup::readingFor(text, encoding) == unmarkify::markup::Encoding::utf8) {
+void decodeEntities(std::string& text, unmarkify::encoding::Encoding encoding) {
+  if (encoding == unmarkify::encoding::Encoding::utf8) {
     decodeCharacterReferences(text);
   } else {
     windows1252::decodeEntities(text, windows1252::entityValue);

@@ -15,13 +15,13 @@
 namespace oracle {
 
 // The encoding decides what references become, as for the engine.
-std::string stripMarkup(const std::string& text, unmarkify::markup::Encoding encoding = unmarkify::markup::Encoding::windows1252);
+std::string stripMarkup(const std::string& text, unmarkify::encoding::Encoding encoding = unmarkify::encoding::Encoding::windows1252);
 
 // The steps of stripMarkup in their order.
 void prepareText(std::string& text);
 void removeCommentsAndTags(std::string& text);
 void applyBlankRules(std::string& text);
-void decodeEntities(std::string& text, unmarkify::markup::Encoding encoding = unmarkify::markup::Encoding::windows1252);
+void decodeEntities(std::string& text, unmarkify::encoding::Encoding encoding = unmarkify::encoding::Encoding::windows1252);
 void collapseBlanks(std::string& text);
 
 std::string removeSpans(const std::string& text, char opening, char closing);

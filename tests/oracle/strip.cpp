@@ -92,13 +92,13 @@ void removeCommentsAndTags(std::string& work) {
   work = removeSpans(work, '<', '>');
 }
 
-std::string stripMarkup(const std::string& text, unmarkify::markup::Encoding encoding) {
+std::string stripMarkup(const std::string& text, unmarkify::encoding::Encoding encoding) {
   if (lengthOf(text) == 0) return {};
   std::string work = text;
   prepareText(work);
   removeCommentsAndTags(work);
   applyBlankRules(work);
-  decodeEntities(work, unmarkify::markup::readingFor(text, encoding));
+  decodeEntities(work, encoding);
   collapseBlanks(work);
   return work;
 }

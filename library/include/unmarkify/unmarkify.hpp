@@ -16,20 +16,20 @@ namespace unmarkify {
 // the stripper work in its storage. Any byte sequence of less than 2 GiB has
 // a result; std::length_error for a longer one, std::bad_alloc when no
 // storage can be had.
-std::string stripMarkup(std::string html, Encoding encoding = Encoding::automatic);
+std::string stripMarkup(std::string html, References references = References::automatic);
 
 // The text a browser shows of the page (the program unmarkify --visible): the
 // page read as the HTML standard reads it, with scripting off and the default
 // style sheet (the page's own style sheets are not applied), and its text
 // written in UTF-8 a line per block, LF line ends and a final LF; empty when
 // nothing is shown. The page is read in the encoding a browser picks: the one
-// its byte order mark says; else the one given (`utf8`, `windows1252`); else
-// the one its <meta> declares in its first 1,024 bytes, or past them while
-// the page is in its head; else UTF-8 when it is
-// UTF-8 throughout; else windows-1252. Any byte sequence of less than 2 GiB
-// has a result; std::length_error for a longer one, std::bad_alloc when no
-// storage can be had.
-std::string visibleText(std::string html, Encoding encoding = Encoding::automatic);
+// its byte order mark says; else the one given (`utf8`, `windows1252`; the
+// label overload below names any other); else the one its <meta> declares in
+// its first 1,024 bytes, or past them while the page is in its head; else
+// UTF-8 when it is UTF-8 throughout; else windows-1252. Any byte sequence of
+// less than 2 GiB has a result; std::length_error for a longer one,
+// std::bad_alloc when no storage can be had.
+std::string visibleText(std::string html, References encoding = References::automatic);
 
 // The same, with the encoding given by any label of the Encoding standard
 // ("shift_jis", "latin1", "GB2312", in any letter case): every encoding a
