@@ -43,7 +43,7 @@ std::string pageEncoding();
 
 // Which text unmarkify writes: the stripped markup, or the text a browser
 // shows (POSIX --visible). Windows: always stripped.
-enum class Output { stripped, visible };
+enum class Output { stripped, visible, main };
 Output textOutput();
 
 // The names given to the program, in order; nothing when none were given

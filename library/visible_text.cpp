@@ -1,9 +1,9 @@
 // unmarkify::visibleText: the visible text engine on a page of at most 2 GiB.
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 #include "encoding/encoding.hpp"
+#include "library/given_encoding.hpp"
 #include "library/length.hpp"
 #include "unmarkify/unmarkify.hpp"
 #include "visible/visible.hpp"
@@ -26,12 +26,7 @@ std::optional<std::string_view> encodingForLabel(std::string_view label) noexcep
 
 std::string visibleText(std::string html, std::string_view encoding) {
   checkLength(html);
-  std::optional<encoding::Encoding> given;
-  if (!encoding.empty()) {
-    given = encoding::encodingForLabel(encoding);
-    if (!given) throw std::invalid_argument("unknown encoding '" + std::string(encoding) + "'");
-  }
-  return visible::visibleText(std::move(html), given);
+  return visible::visibleText(std::move(html), givenEncoding(encoding));
 }
 
 }  // namespace unmarkify

@@ -15,6 +15,9 @@ std::string strip(std::string& content) {
   if (frontend::textOutput() == frontend::Output::visible) {
     return unmarkify::visibleText(std::move(content), frontend::pageEncoding());
   }
+  if (frontend::textOutput() == frontend::Output::main) {
+    return unmarkify::mainText(std::move(content), frontend::pageEncoding());
+  }
   return unmarkify::stripMarkup(std::move(content), frontend::references());
 }
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kEncodingOption = 256;  // long only: beyond every short option's code
 constexpr int kVisibleOption = 257;
+constexpr int kMainOption = 258;
 
 const char* const kUnmarkifyHelp =
     "Usage: unmarkify [OPTION]... [NAME]...\n"
@@ -43,9 +44,11 @@ const char* const kCommonHelp =
 const char* const kEncodingHelp =
     "      --visible       write the text a browser shows instead, a line per block\n"
     "                      (see Visible text above)\n"
+    "      --main          write only the main content of the page, as --visible\n"
+    "                      writes it (see Main content above)\n"
     "      --encoding=ENC  how references are read and written: auto (default),\n"
     "                      utf-8 or windows-1252 (see References above); with\n"
-    "                      --visible, the page's encoding: auto or any label of\n"
+    "                      --visible or --main, the page's encoding: auto or any label of\n"
     "                      the Encoding standard (see Visible text above)\n";
 
 const char* const kReferencesHelp =
@@ -75,6 +78,13 @@ const char* const kReferencesHelp =
     "  two\n"
     "\n"
     "  para\n"
+    "\n"
+    "Main content (--main): of the visible text, only what the page is about (the\n"
+    "article, the thread's posts, the product, the documentation), without the\n"
+    "menus, banners, forms, blocks of links, comments and footers around it, nor\n"
+    "the page's title or the headline that repeats it; nothing for a page without\n"
+    "text. Chosen by the page's own marks (main, article, nav, roles, class words)\n"
+    "and where its running text gathers.\n"
     "\n";
 
 const char* const kOptionsHelp =
@@ -114,6 +124,7 @@ CommandLine parseCommandLine(int argc, char** argv, Program program) {
                                      {"version", no_argument, nullptr, 'V'},
                                      {"encoding", required_argument, nullptr, kEncodingOption},
                                      {"visible", no_argument, nullptr, kVisibleOption},
+                                     {"main", no_argument, nullptr, kMainOption},
                                      {nullptr, 0, nullptr, 0}};
   const option plainOptions[] = {{"help", no_argument, nullptr, 'h'},
                                  {"version", no_argument, nullptr, 'V'},
@@ -147,14 +158,18 @@ CommandLine parseCommandLine(int argc, char** argv, Program program) {
       case kVisibleOption:
         line.output = Output::visible;
         break;
+      case kMainOption:
+        line.output = Output::main;
+        break;
       case ':':
         usageError("option '" + word + "' needs a value", program);
       default:
         usageError("invalid option '" + word + "'", program);
     }
   }
-  // Which values --encoding takes depends on --visible, which may follow it.
-  if (encodingValue != nullptr && line.output == Output::visible) {
+  // Which values --encoding takes depends on --visible or --main, which may
+  // follow it.
+  if (encodingValue != nullptr && line.output != Output::stripped) {
     if (unmarkify::referencesOf(encodingValue) != unmarkify::References::automatic) {
       if (!unmarkify::encodingForLabel(encodingValue)) {
         usageError(std::string("unknown encoding '") + encodingValue + "': any label of the Encoding standard",

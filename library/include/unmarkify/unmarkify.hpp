@@ -37,6 +37,18 @@ std::string visibleText(std::string html, References encoding = References::auto
 // std::invalid_argument, which names it, for a text that is no label.
 std::string visibleText(std::string html, std::string_view encoding);
 
+// The main content of the page (the program unmarkify --main): of its
+// visible text, only what the page is about (the article, the thread's
+// posts, the product, the documentation), without the menus, banners,
+// forms, blocks of links, comments and footers around it, nor the page's
+// title or the headline that repeats it; in visibleText's form, empty for a
+// page without text. The page is read as visibleText reads it, in the
+// encoding a label names (empty: the one the page declares);
+// std::invalid_argument, which names it, for a text that is no label,
+// std::length_error for a page of 2 GiB or more, std::bad_alloc when no
+// storage can be had.
+std::string mainText(std::string html, std::string_view encoding = {});
+
 // The plain stripper (the program unmarkify-plain): every span from "<" to the
 // next ">" removed (an unclosed one runs to the end), every other byte left
 // alone. Works in the storage of the text it is handed and allocates nothing;

@@ -1,0 +1,101 @@
+#include "content/hints.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace unmarkify::content {
+namespace {
+
+// Words of class and id values, found anywhere in them (lower-cased), and
+// what each adds to the weight. Sites name their parts with the same few
+// words; none of these names a site.
+struct Word {
+  std::string_view text;
+  int weight;
+};
+
+constexpr std::array kWords{
+    Word{"article", 2},    Word{"content", 2},   Word{"entry", 2},      Word{"post", 1},
+    Word{"story", 2},      Word{"text", 1},      Word{"prose", 2},      Word{"main", 2},
+    Word{"body", 1},       Word{"blog", 1},      Word{"description", 2}, Word{"message", 1},
+    Word{"nav", -3},       Word{"menu", -3},     Word{"footer", -3},    Word{"sidebar", -3},
+    Word{"breadcrumb", -3}, Word{"share", -3},   Word{"social", -3},    Word{"related", -3},
+    Word{"cookie", -3},    Word{"consent", -3},  Word{"banner", -2},    Word{"promo", -2},
+    Word{"newsletter", -3}, Word{"subscribe", -3}, Word{"signup", -2},  Word{"popup", -3},
+    Word{"modal", -3},     Word{"widget", -1},   Word{"sponsor", -3},   Word{"advert", -3},
+    Word{"masthead", -3},  Word{"toolbar", -2},  Word{"pagination", -2}, Word{"pager", -2},
+    Word{"skip", -2},      Word{"recommend", -2}, Word{"author", -1}, Word{"tags", -1},
+    Word{"meta", -1},      Word{"header", -2},   Word{"login", -2},     Word{"search", -2},
+    Word{"outbrain", -3},  Word{"taboola", -3},  Word{"disqus", -2},
+};
+
+constexpr std::array<std::string_view, 4> kCommentWords{"comment", "reply", "replies", "respond"};
+
+// Roles of the page's frame.
+constexpr std::array<std::string_view, 9> kFrameRoles{"navigation", "banner", "contentinfo", "complementary", "search",
+                                                      "menu",       "menubar", "dialog",      "alertdialog"};
+
+constexpr std::array<std::string_view, 5> kBodyProperties{"articlebody", "reviewbody", "text", "description",
+                                                          "mainentityofpage"};
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool listed(std::span<const std::string_view> list, std::string_view value) {
+  for (const std::string_view item : list) {
+    if (item == value) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::span<const std::string_view> hintAttributes() {
+  static constexpr std::string_view kRead[] = {"class", "id", "role", "itemprop"};
+  return kRead;
+}
+
+Hints hintsOf(const visible::Tag& tag) {
+  Hints hints;
+  std::string names;
+  if (const std::string* value = tag.attribute("class")) names = lowered(*value);
+  if (const std::string* value = tag.attribute("id")) names += " " + lowered(*value);
+  if (!names.empty()) {
+    int weight = 0;
+    // A word counts where a name begins or ends with it: "site-footer" and
+    // "footerLinks" are footers, "canvas" is no navigation.
+    std::size_t start = 0;
+    while (start < names.size()) {
+      std::size_t end = start;
+      while (end < names.size() && ((names[end] >= 'a' && names[end] <= 'z') || (names[end] >= '0' && names[end] <= '9'))) ++end;
+      const std::string_view name = std::string_view(names).substr(start, end - start);
+      if (!name.empty()) {
+        for (const Word& word : kWords) {
+          if (name.starts_with(word.text) || name.ends_with(word.text)) weight += word.weight;
+        }
+        for (const std::string_view word : kCommentWords) {
+          if (name.starts_with(word) || name.ends_with(word)) hints.comments = true;
+        }
+      }
+      start = end + 1;
+    }
+    hints.weight = static_cast<std::int8_t>(std::clamp(weight, -100, 100));
+  }
+  if (const std::string* role = tag.attribute("role")) {
+    const std::string value = lowered(*role);
+    if (listed(kFrameRoles, value)) hints.boilerplate = true;
+    if (value == "main" || value == "article") hints.body = true;
+  }
+  if (const std::string* property = tag.attribute("itemprop")) {
+    if (listed(kBodyProperties, lowered(*property))) hints.body = true;
+  }
+  return hints;
+}
+
+}  // namespace unmarkify::content

@@ -1,0 +1,386 @@
+// Which part of the body is its main content. The text of each element is
+// counted once, bottom up (its letters, those inside links, its commas);
+// each block that holds text of its own scores its ancestors, the nearest
+// the most, so that the element under which the page's running text
+// gathers scores highest; its hints and the share of its text in links
+// weigh the score. Around the element chosen, siblings that score near it
+// stay (a thread's posts, an article cut in parts); inside it, the page's
+// frame (navigation, banners, forms of few words, blocks of links, the
+// comments of an article) and the headline that repeats the title go.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "content/main_content.hpp"
+#include "visible/default_style.hpp"
+#include "visible/element_kinds.hpp"
+
+namespace unmarkify::content {
+namespace {
+
+using visible::Display;
+using visible::Document;
+using visible::kNoNode;
+using visible::Name;
+using visible::Node;
+using visible::NodeId;
+using visible::NodeKind;
+
+struct Counts {
+  std::uint32_t chars = 0;      // letters and signs, not white space; a character a UTF-8 sequence
+  std::uint32_t linkChars = 0;  // of them, those inside links
+  std::uint32_t commas = 0;
+  std::uint32_t links = 0;      // a elements
+  std::uint32_t ownChars = 0;   // a block's: in its text outside blocks it holds, not in links
+  std::uint32_t ownCommas = 0;
+  float score = 0;
+};
+
+bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Letters and signs: bytes that start a UTF-8 sequence and are no white space.
+std::uint32_t charsIn(std::string_view text) {
+  std::uint32_t count = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    count += !isSpace(byte) && (byte & 0xC0) != 0x80;
+  }
+  return count;
+}
+
+// Commas, and the ideographic ones (U+3001, U+FF0C) by their last byte.
+std::uint32_t commasIn(std::string_view text) {
+  std::uint32_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == ',') {
+      ++count;
+    } else if (i >= 2 && ((byte == 0x81 && text.substr(i - 2, 3) == "\xE3\x80\x81") ||
+                          (byte == 0x8C && text.substr(i - 2, 3) == "\xEF\xBC\x8C"))) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// Letters and digits alone, lower-cased, for comparing a headline with the title.
+std::string squeezed(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 'A' && byte <= 'Z') {
+      out += static_cast<char>(byte - 'A' + 'a');
+    } else if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte >= 0x80) {
+      out += c;
+    }
+  }
+  return out;
+}
+
+class Chooser {
+ public:
+  Chooser(Document& document, std::span<const Hints> hints) : doc_(document), hints_(hints) {}
+
+  void run();
+
+ private:
+  bool isElement(NodeId node) const { return doc_[node].kind == NodeKind::element; }
+  bool isHtml(NodeId node, Name name) const { return doc_.isHtml(node, name); }
+  bool isBlock(NodeId node) const {
+    const Display display = visible::displayOf(doc_[node]);
+    return display != Display::inlineText && display != Display::contents && display != Display::none;
+  }
+  std::uint32_t plainChars(NodeId node) const { return counts_[node].chars - counts_[node].linkChars; }
+  float linkDensity(NodeId node) const {
+    return counts_[node].chars == 0 ? 0.0F : static_cast<float>(counts_[node].linkChars) / counts_[node].chars;
+  }
+
+  NodeId findBody() const;
+  void collect();
+  void count();
+  void score();
+  NodeId choose() const;
+  std::vector<NodeId> keepAround(NodeId root);
+  void prune(NodeId top, NodeId root);
+  bool isFrame(NodeId element, NodeId root) const;
+  std::string textOf(NodeId node) const;
+  std::string titleText() const;
+  void dropRepeats();
+
+  Document& doc_;
+  std::span<const Hints> hints_;
+  NodeId body_ = kNoNode;
+  std::vector<NodeId> order_;  // the body's rendered nodes in tree order
+  std::vector<Counts> counts_;
+  std::vector<NodeId> block_;  // a text node's nearest block
+  std::vector<bool> inLink_;
+};
+
+NodeId Chooser::findBody() const {
+  for (NodeId html = doc_[Document::kRoot].firstChild; html != kNoNode; html = doc_[html].nextSibling) {
+    if (!isHtml(html, Name::html)) continue;
+    for (NodeId child = doc_[html].firstChild; child != kNoNode; child = doc_[child].nextSibling) {
+      if (isHtml(child, Name::body)) return child;
+    }
+  }
+  return kNoNode;
+}
+
+// Tree order without recursion: down to the first child, else on to the
+// next sibling, else up until a next sibling.
+void Chooser::collect() {
+  NodeId node = body_;
+  while (node != kNoNode) {
+    order_.push_back(node);
+    const Node& n = doc_[node];
+    const bool descend = n.kind == NodeKind::element && visible::displayOf(n) != Display::none;
+    NodeId next = descend ? n.firstChild : kNoNode;
+    NodeId at = node;
+    while (next == kNoNode && at != body_) {
+      next = doc_[at].nextSibling;
+      if (next == kNoNode) at = doc_[at].parent;
+    }
+    node = next;
+  }
+}
+
+void Chooser::count() {
+  counts_.assign(doc_.size(), Counts{});
+  block_.assign(doc_.size(), kNoNode);
+  inLink_.assign(doc_.size(), false);
+  block_[body_] = body_;
+  for (const NodeId node : order_) {
+    const NodeId parent = doc_[node].parent;
+    if (node == body_) continue;
+    inLink_[node] = inLink_[parent] || isHtml(parent, Name::a);
+    // Each node's nearest block, the parent's for inline ones: one step a node.
+    block_[node] = doc_[node].kind == NodeKind::element && isBlock(node) ? node : block_[parent];
+    if (doc_[node].kind == NodeKind::text) {
+      const std::string_view text = doc_.string(node);
+      Counts& counts = counts_[node];
+      counts.chars = charsIn(text);
+      counts.commas = commasIn(text);
+      if (inLink_[node]) {
+        counts.linkChars = counts.chars;
+      } else {
+        counts_[block_[node]].ownChars += counts.chars;
+        counts_[block_[node]].ownCommas += counts.commas;
+      }
+    }
+  }
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    const NodeId node = *it;
+    if (node == body_) break;
+    const Counts& counts = counts_[node];
+    Counts& parent = counts_[doc_[node].parent];
+    parent.chars += counts.chars;
+    parent.linkChars += counts.linkChars;
+    parent.commas += counts.commas;
+    parent.links += counts.links + (isHtml(node, Name::a) ? 1 : 0);
+  }
+}
+
+// Each block of 25 letters of its own or more scores itself and its
+// parent in full, its grandparent by half, the three above by a third of
+// their distance: running text gathers under the element that holds it.
+void Chooser::score() {
+  for (const NodeId node : order_) {
+    const Counts& counts = counts_[node];
+    if (!isElement(node) || counts.ownChars < 25) continue;
+    const float points = 1.0F + static_cast<float>(counts.ownCommas) + std::min(counts.ownChars / 100.0F, 3.0F);
+    NodeId at = node;
+    for (int level = 0; level < 6 && at != kNoNode; ++level) {
+      const float share = level <= 1 ? 1.0F : level == 2 ? 0.5F : 1.0F / static_cast<float>((level - 1) * 3);
+      counts_[at].score += points * share;
+      if (at == body_) break;
+      at = doc_[at].parent;
+    }
+  }
+}
+
+NodeId Chooser::choose() const {
+  NodeId best = body_;
+  float bestScore = 0;
+  for (const NodeId node : order_) {
+    if (!isElement(node) || counts_[node].score <= 0) continue;
+    const Hints& hints = hints_[node];
+    float value = counts_[node].score * (1.0F - linkDensity(node));
+    value += 5.0F * static_cast<float>(std::clamp<int>(hints.weight, -5, 5));
+    if (hints.body || isHtml(node, Name::article) || isHtml(node, Name::main)) value *= 1.25F;
+    if (hints.boilerplate || isHtml(node, Name::nav) || isHtml(node, Name::aside) || isHtml(node, Name::footer)) {
+      value *= 0.2F;
+    }
+    if (value > bestScore) {
+      bestScore = value;
+      best = node;
+    }
+  }
+  // Up while the parent adds little text of its own beside links: the
+  // headings and lists around the running text belong to it.
+  while (best != body_) {
+    const NodeId parent = doc_[best].parent;
+    if (static_cast<float>(plainChars(best)) < 0.8F * static_cast<float>(plainChars(parent))) break;
+    best = parent;
+  }
+  return best;
+}
+
+// Everything beside the path from the body down to the root goes, but the
+// root's siblings that score near it: those kept, the root first.
+std::vector<NodeId> Chooser::keepAround(NodeId root) {
+  std::vector<NodeId> kept{root};
+  if (root == body_) return kept;
+  const float rootScore = counts_[root].score * (1.0F - linkDensity(root));
+  std::vector<NodeId> gone;
+  for (NodeId child = root; child != body_; child = doc_[child].parent) {
+    const NodeId parent = doc_[child].parent;
+    for (NodeId sibling = doc_[parent].firstChild; sibling != kNoNode; sibling = doc_[sibling].nextSibling) {
+      if (sibling == child) continue;
+      const bool near = child == root && isElement(sibling) && counts_[sibling].score > 0 &&
+                        counts_[sibling].score * (1.0F - linkDensity(sibling)) >= std::max(10.0F, 0.2F * rootScore);
+      if (near) {
+        kept.push_back(sibling);
+      } else {
+        gone.push_back(sibling);
+      }
+    }
+  }
+  for (const NodeId node : gone) doc_.detach(node);
+  return kept;
+}
+
+bool Chooser::isFrame(NodeId element, NodeId root) const {
+  const Hints& hints = hints_[element];
+  const std::uint32_t chars = counts_[element].chars;
+  const bool small = chars * 2 < counts_[root].chars;
+  if (isHtml(element, Name::nav) || isHtml(element, Name::aside) || isHtml(element, Name::footer) ||
+      isHtml(element, Name::header)) {
+    return small;
+  }
+  if (hints.body) return false;
+  if (hints.boilerplate || hints.weight <= -2) return small;
+  if (hints.comments) return small;
+  if (isHtml(element, Name::form)) return plainChars(element) < 200;
+  // A block of links that are a word or two each: a menu, a list of tags.
+  const Counts& counts = counts_[element];
+  if (isBlock(element) && counts.links >= 2 && counts.linkChars * 2 > chars && plainChars(element) < 300 &&
+      counts.linkChars < 20 * counts.links) {
+    return true;
+  }
+  return false;
+}
+
+std::string Chooser::textOf(NodeId node) const {
+  std::string text;
+  std::vector<NodeId> pending{node};
+  while (!pending.empty()) {
+    const NodeId at = pending.back();
+    pending.pop_back();
+    if (doc_[at].kind == NodeKind::text) {
+      text += doc_.string(at);
+      text += ' ';
+      continue;
+    }
+    std::vector<NodeId> children;
+    for (NodeId child = doc_[at].firstChild; child != kNoNode; child = doc_[child].nextSibling) children.push_back(child);
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  return text;
+}
+
+std::string Chooser::titleText() const {
+  for (NodeId html = doc_[Document::kRoot].firstChild; html != kNoNode; html = doc_[html].nextSibling) {
+    for (NodeId head = doc_[html].firstChild; head != kNoNode; head = doc_[head].nextSibling) {
+      if (!isHtml(head, Name::head)) continue;
+      for (NodeId child = doc_[head].firstChild; child != kNoNode; child = doc_[child].nextSibling) {
+        if (isHtml(child, Name::title)) return squeezed(textOf(child));
+      }
+    }
+  }
+  return {};
+}
+
+// Takes the frame out of `top`, one of the elements kept beside the root.
+void Chooser::prune(NodeId top, NodeId root) {
+  const std::string title = titleText();
+  std::vector<NodeId> gone;
+  NodeId node = top;
+  bool headlineGone = false;
+  int headingsSeen = 0;
+  while (node != kNoNode) {
+    bool descend = isElement(node) && visible::displayOf(doc_[node]) != Display::none;
+    if (node != top && isElement(node)) {
+      bool frame = isFrame(node, root);
+      // The headline is among the first headings, and short: a page of
+      // headings nested in headings has each read once at most.
+      if (!frame && !headlineGone && headingsSeen < 8 && (isHtml(node, Name::h1) || isHtml(node, Name::h2)) &&
+          counts_[node].chars <= 300) {
+        ++headingsSeen;
+        const std::string headline = squeezed(textOf(node));
+        if (!headline.empty() && !title.empty() && title.find(headline) != std::string::npos) {
+          frame = true;
+          headlineGone = true;
+        }
+      }
+      if (frame) {
+        gone.push_back(node);
+        descend = false;
+      }
+    }
+    NodeId next = descend ? doc_[node].firstChild : kNoNode;
+    NodeId at = node;
+    while (next == kNoNode && at != top) {
+      next = doc_[at].nextSibling;
+      if (next == kNoNode) at = doc_[at].parent;
+    }
+    node = next;
+  }
+  for (const NodeId element : gone) doc_.detach(element);
+}
+
+// Short texts that stand three times or more in the body ("Add to cart",
+// "Read more", "Loading..."): the page's furniture around each item.
+void Chooser::dropRepeats() {
+  std::unordered_map<std::string, std::uint32_t> seen;
+  std::vector<std::pair<NodeId, std::string>> shortTexts;
+  for (const NodeId node : order_) {
+    if (doc_[node].kind != NodeKind::text || counts_[node].chars == 0 || counts_[node].chars > 40) continue;
+    // A label: all the text of its block, and no code.
+    const NodeId block = block_[node];
+    if (counts_[block].chars != counts_[node].chars || visible::keepsWhiteSpace(doc_[block])) continue;
+    std::string key = squeezed(doc_.string(node));
+    if (key.empty()) continue;
+    ++seen[key];
+    shortTexts.emplace_back(node, std::move(key));
+  }
+  for (const auto& [node, key] : shortTexts) {
+    if (seen[key] >= 3) doc_.detach(node);
+  }
+}
+
+void Chooser::run() {
+  body_ = findBody();
+  if (body_ == kNoNode) return;
+  collect();
+  count();
+  score();
+  NodeId root = choose();
+  // The element chosen stands for the page where it holds most of its text,
+  // or where the page marks it as its main part and it holds much of it;
+  // else all the body is kept but its frame.
+  const bool marked = hints_[root].body || isHtml(root, Name::article) || isHtml(root, Name::main);
+  const std::uint64_t rootChars = plainChars(root);
+  const std::uint64_t bodyChars = plainChars(body_);
+  if (!((marked && rootChars * 5 >= bodyChars * 2) || rootChars * 10 >= bodyChars * 6)) root = body_;
+  for (const NodeId top : keepAround(root)) prune(top, root);
+  dropRepeats();
+}
+
+}  // namespace
+
+void keepMainContent(Document& document, std::span<const Hints> hints) { Chooser(document, hints).run(); }
+
+}  // namespace unmarkify::content

@@ -1,0 +1,35 @@
+#include "content/main_content.hpp"
+
+#include <array>
+
+namespace unmarkify::content {
+
+std::span<const std::string_view> MainContent::attributesKept() const {
+  // The rendered text's attributes and the hints', each once.
+  static const std::vector<std::string_view> kKept = [this] {
+    std::vector<std::string_view> kept(text_.attributesKept().begin(), text_.attributesKept().end());
+    for (const std::string_view name : hintAttributes()) kept.push_back(name);
+    return kept;
+  }();
+  return kKept;
+}
+
+void MainContent::created(visible::NodeId element, const visible::Tag& tag) {
+  text_.created(element, tag);
+  if (hints_.size() <= element) hints_.resize(static_cast<std::size_t>(element) + 1);
+  hints_[element] = hintsOf(tag);
+}
+
+void MainContent::copied(visible::NodeId copy, visible::NodeId element) {
+  text_.copied(copy, element);
+  if (hints_.size() <= copy) hints_.resize(static_cast<std::size_t>(copy) + 1);
+  hints_[copy] = element < hints_.size() ? hints_[element] : Hints{};
+}
+
+std::string MainContent::finish() {
+  hints_.resize(doc_.size());
+  keepMainContent(doc_, hints_);
+  return text_.finish();
+}
+
+}  // namespace unmarkify::content
