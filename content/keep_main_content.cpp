@@ -109,6 +109,7 @@ class Chooser {
   std::string textOf(NodeId node) const;
   std::string titleText() const;
   void dropRepeats();
+  std::uint64_t commentChars(NodeId top) const;
 
   Document& doc_;
   std::span<const Hints> hints_;
@@ -117,6 +118,9 @@ class Chooser {
   std::vector<Counts> counts_;
   std::vector<NodeId> block_;  // a text node's nearest block
   std::vector<bool> inLink_;
+  // Comments hold half the text kept or more: the page is a thread, its
+  // posts the content.
+  bool thread_ = false;
 };
 
 NodeId Chooser::findBody() const {
@@ -256,13 +260,11 @@ bool Chooser::isFrame(NodeId element, NodeId root) const {
   const Hints& hints = hints_[element];
   const std::uint32_t chars = counts_[element].chars;
   const bool small = chars * 2 < counts_[root].chars;
-  if (isHtml(element, Name::nav) || isHtml(element, Name::aside) || isHtml(element, Name::footer) ||
-      isHtml(element, Name::header)) {
-    return small;
-  }
+  if (isHtml(element, Name::nav) || isHtml(element, Name::aside) || isHtml(element, Name::footer)) return true;
+  if (isHtml(element, Name::header)) return small;
   if (hints.body) return false;
   if (hints.boilerplate || hints.weight <= -2) return small;
-  if (hints.comments) return small;
+  if (hints.comments) return small && !thread_;
   if (isHtml(element, Name::form)) return plainChars(element) < 200;
   // A block of links that are a word or two each: a menu, a list of tags.
   const Counts& counts = counts_[element];
@@ -341,6 +343,24 @@ void Chooser::prune(NodeId top, NodeId root) {
   for (const NodeId element : gone) doc_.detach(element);
 }
 
+// The text of the outermost elements marked as comments under `top`.
+std::uint64_t Chooser::commentChars(NodeId top) const {
+  std::uint64_t chars = 0;
+  NodeId node = top;
+  while (node != kNoNode) {
+    const bool comment = isElement(node) && hints_[node].comments;
+    if (comment) chars += counts_[node].chars;
+    NodeId next = comment || !isElement(node) ? kNoNode : doc_[node].firstChild;
+    NodeId at = node;
+    while (next == kNoNode && at != top) {
+      next = doc_[at].nextSibling;
+      if (next == kNoNode) at = doc_[at].parent;
+    }
+    node = next;
+  }
+  return chars;
+}
+
 // Short texts that stand three times or more in the body ("Add to cart",
 // "Read more", "Loading..."): the page's furniture around each item.
 void Chooser::dropRepeats() {
@@ -348,9 +368,10 @@ void Chooser::dropRepeats() {
   std::vector<std::pair<NodeId, std::string>> shortTexts;
   for (const NodeId node : order_) {
     if (doc_[node].kind != NodeKind::text || counts_[node].chars == 0 || counts_[node].chars > 40) continue;
-    // A label: all the text of its block, and no code.
+    // A label: all the text of its element or its block, and no code.
     const NodeId block = block_[node];
-    if (counts_[block].chars != counts_[node].chars || visible::keepsWhiteSpace(doc_[block])) continue;
+    const bool alone = counts_[block].chars == counts_[node].chars;
+    if (!alone || visible::keepsWhiteSpace(doc_[block])) continue;
     std::string key = squeezed(doc_.string(node));
     if (key.empty()) continue;
     ++seen[key];
@@ -375,7 +396,15 @@ void Chooser::run() {
   const std::uint64_t rootChars = plainChars(root);
   const std::uint64_t bodyChars = plainChars(body_);
   if (!((marked && rootChars * 5 >= bodyChars * 2) || rootChars * 10 >= bodyChars * 6)) root = body_;
-  for (const NodeId top : keepAround(root)) prune(top, root);
+  const std::vector<NodeId> tops = keepAround(root);
+  std::uint64_t kept = 0;
+  std::uint64_t comments = 0;
+  for (const NodeId top : tops) {
+    kept += counts_[top].chars;
+    comments += commentChars(top);
+  }
+  thread_ = comments * 2 >= kept && comments > 0;
+  for (const NodeId top : tops) prune(top, root);
   dropRepeats();
 }
 

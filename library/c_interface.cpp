@@ -66,6 +66,18 @@ extern "C" int unmarkify_visible_text_with_encoding(const char* html, size_t siz
                    [&label](std::string input) { return unmarkify::visibleText(std::move(input), label); });
 }
 
+extern "C" int unmarkify_main_text(const char* html, size_t size, char** text, size_t* text_size) {
+  return stripInto(html, size, text, text_size,
+                   [](std::string input) { return unmarkify::mainText(std::move(input)); });
+}
+
+extern "C" int unmarkify_main_text_with_encoding(const char* html, size_t size, const char* encoding, char** text,
+                                                 size_t* text_size) {
+  const std::string label = encoding == nullptr ? std::string() : std::string(encoding);
+  return stripInto(html, size, text, text_size,
+                   [&label](std::string input) { return unmarkify::mainText(std::move(input), label); });
+}
+
 extern "C" int unmarkify_strip_tags(const char* html, size_t size, char** text, size_t* text_size) {
   return stripInto(html, size, text, text_size,
                    [](std::string input) { return unmarkify::stripTags(std::move(input)); });

@@ -73,24 +73,36 @@ py::object stripMarkup(const py::object& data, const std::string& encodingName) 
   return resultFor(data, text);
 }
 
-// Always str: the visible text is UTF-8 whatever the page was written in. A
-// str is read as its own characters; bytes in the encoding named, or the one
-// the page declares.
-py::object visibleText(const py::object& data, const std::optional<std::string>& encoding) {
+// Always str: the visible text and the main content are UTF-8 whatever the
+// page was written in. A str is read as its own characters; bytes in the
+// encoding named, or the one the page declares.
+py::object readPage(const py::object& data, const std::optional<std::string>& encoding, const char* function,
+                    std::string (*read)(std::string, std::string_view)) {
   const bool isStr = PyUnicode_Check(data.ptr());
   if (isStr && encoding && !encoding->empty()) {
-    throw py::type_error("visible_text() reads a str as the characters it holds: pass bytes with an encoding");
+    throw py::type_error(std::string(function) +
+                         "() reads a str as the characters it holds: pass bytes with an encoding");
   }
-  std::string page = bytesOf(data, "visible_text");
+  std::string page = bytesOf(data, function);
   const std::string label = isStr ? "utf-8" : encoding.value_or("");
   std::string text;
   {
     py::gil_scoped_release released;
-    text = unmarkify::visibleText(std::move(page), label);
+    text = read(std::move(page), label);
   }
   PyObject* result = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr);
   if (result == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::object>(result);
+}
+
+py::object visibleText(const py::object& data, const std::optional<std::string>& encoding) {
+  return readPage(data, encoding, "visible_text", [](std::string page, std::string_view label) {
+    return unmarkify::visibleText(std::move(page), label);
+  });
+}
+
+py::object mainText(const py::object& data, const std::optional<std::string>& encoding) {
+  return readPage(data, encoding, "main_text", &unmarkify::mainText);
 }
 
 py::object stripTags(const py::object& data) {
@@ -135,6 +147,14 @@ PYBIND11_MODULE(unmarkify, module) {
              "the bytes are UTF-8 throughout, else windows-1252.\n\n"
              "Raises TypeError for other types and for an encoding with a str, ValueError\n"
              "for an unknown encoding and for a page of 2 GiB or more, MemoryError.");
+  module.def("main_text", &mainText, py::arg("data"), py::arg("encoding") = py::none(),
+             "main_text(data, encoding=None)\n\n"
+             "The main content of the page (unmarkify --main): of its visible text, only\n"
+             "what the page is about (the article, the thread's posts, the product, the\n"
+             "documentation), without the menus, banners, forms, blocks of links, comments\n"
+             "and footers around it, nor the page's title; in visible_text's form, read as\n"
+             "it reads the page. Always str; empty for a page without text.\n\n"
+             "data, encoding: as visible_text takes them. Raises as visible_text does.");
   module.def("strip_tags", &stripTags, py::arg("data"),
              "strip_tags(data)\n\n"
              "The plain stripper: every span from '<' to the next '>' removed (an unclosed\n"

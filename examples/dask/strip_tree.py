@@ -14,6 +14,7 @@ status 1; a batch whose task failed altogether has each of its pages reported.
     strip_tree.py SOURCE OUTPUT                    # a LocalCluster, one worker per core
     strip_tree.py --visible SOURCE OUTPUT          # the text a browser shows, a line per block
     strip_tree.py --visible --encoding sjis SOURCE OUTPUT     # pages read as Shift_JIS
+    strip_tree.py --main SOURCE OUTPUT             # only the main content, as unmarkify --main
     strip_tree.py --workers 2 SOURCE OUTPUT        # a LocalCluster of 2 worker processes
     strip_tree.py --scheduler tcp://HOST:8786 SOURCE OUTPUT   # a running cluster
 """
@@ -69,7 +70,7 @@ def write_whole(target, text):
 LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789"
 
 
-def strip_batch(names, source, output, encoding, plain, visible=False):
+def strip_batch(names, source, output, encoding, plain, visible=False, main=False):
     """Strips the pages (paths relative to source) into output; returns the
     bytes read and, for each page that failed, (name, reason)."""
     import unmarkify
@@ -81,8 +82,9 @@ def strip_batch(names, source, output, encoding, plain, visible=False):
             with open(os.path.join(source, name), "rb") as page:
                 data = page.read()
             read += len(data)
-            if visible:
-                text = unmarkify.visible_text(data, None if encoding.lower() == "auto" else encoding).encode()
+            if visible or main:
+                read_page = unmarkify.main_text if main else unmarkify.visible_text
+                text = read_page(data, None if encoding.lower() == "auto" else encoding).encode()
             elif plain:
                 text = unmarkify.strip_tags(data)
             else:
@@ -121,7 +123,7 @@ def run(client, names, arguments):
     groups = batches(names, arguments.batch)
     futures = client.map(strip_batch, groups, source=source, output=output,
                          encoding=arguments.encoding, plain=arguments.plain, visible=arguments.visible,
-                         pure=False)
+                         main=arguments.main, pure=False)
     batch_of = {future.key: group for future, group in zip(futures, groups)}
     stripped = read = 0
     failures = []
@@ -151,23 +153,25 @@ def main(argv=None):
     parser.add_argument("--batch", type=int, default=64, help="pages per task (default 64)")
     parser.add_argument("--pattern", action="append", help="names to strip (default: *.htm* and *.sgml)")
     parser.add_argument("--encoding", default="auto",
-                        help="how references are written: auto, utf-8 or windows-1252; with --visible, the "
+                        help="how references are written: auto, utf-8 or windows-1252; with --visible or --main, the "
                              "pages' encoding: auto (as each page says) or any label of the Encoding standard")
     kind = parser.add_mutually_exclusive_group()
     kind.add_argument("--plain", action="store_true", help="strip tags only, as unmarkify-plain")
     kind.add_argument("--visible", action="store_true",
                       help="write the text a browser shows, as unmarkify --visible (UTF-8, a line per block)")
+    kind.add_argument("--main", action="store_true",
+                      help="write only the main content, as unmarkify --main (--visible's form)")
     arguments = parser.parse_args(argv)
     if arguments.batch < 1:
         parser.error("--batch must be at least 1")
-    if arguments.visible and arguments.encoding.lower() != "auto":
+    if (arguments.visible or arguments.main) and arguments.encoding.lower() != "auto":
         import unmarkify
 
         try:
             unmarkify.visible_text(b"", arguments.encoding)
         except ValueError:
             parser.error(f"unknown encoding '{arguments.encoding}': any label of the Encoding standard")
-    elif not arguments.visible and arguments.encoding.lower() not in ("auto", "utf-8", "windows-1252"):
+    elif not (arguments.visible or arguments.main) and arguments.encoding.lower() not in ("auto", "utf-8", "windows-1252"):
         parser.error(f"invalid encoding '{arguments.encoding}': auto, utf-8 or windows-1252")
 
     from distributed import Client, LocalCluster

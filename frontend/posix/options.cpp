@@ -84,7 +84,8 @@ const char* const kReferencesHelp =
     "menus, banners, forms, blocks of links, comments and footers around it, nor\n"
     "the page's title or the headline that repeats it; nothing for a page without\n"
     "text. Chosen by the page's own marks (main, article, nav, roles, class words)\n"
-    "and where its running text gathers.\n"
+    "and where its running text gathers. On the 1,497 pages of the WCXB benchmark,\n"
+    "word F1 0.808 against their main content (the whole visible text: 0.703).\n"
     "\n";
 
 const char* const kOptionsHelp =

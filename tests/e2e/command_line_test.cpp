@@ -80,6 +80,10 @@ TEST_F(CommandLineTest, Options) {
       {kUnmarkify, {"--visible", "--encoding=latin1"}, 0, noNames, ""},
       {kUnmarkify, {"--encoding= Shift_JIS", "--visible"}, 0, noNames, ""},
       {kUnmarkify, {"--visible", "--encoding=AUTO"}, 0, noNames, ""},
+      {kUnmarkify, {"--main", "--encoding=sjis"}, 0, noNames, ""},
+      {kUnmarkify, {"--encoding=latin9", "--main"}, 2, "",
+       usage("unmarkify", "unknown encoding 'latin9': any label of the Encoding standard")},
+      {kPlain, {"--main"}, 2, "", usage("unmarkify-plain", "invalid option '--main'")},
       {kUnmarkify, {"--encoding=latin9", "--visible"}, 2, "",
        usage("unmarkify", "unknown encoding 'latin9': any label of the Encoding standard")},
       {kPlain, {"--encoding=utf-8"}, 2, "",
@@ -235,6 +239,24 @@ TEST_F(CommandLineTest, TheVisibleTextInFilesAndFromTheFilter) {
   EXPECT_EQ(plain.out, "");
 }
 
+// --main writes the main content alone, in the visible text's form, file
+// and filter alike.
+TEST_F(CommandLineTest, TheMainContentInFilesAndFromTheFilter) {
+  const std::string page =
+      "<title>Chips</title><nav><a href=/>Home</a> <a href=/a>About</a></nav><main><h1>Chips</h1>"
+      "<p>Chips are cut, fried twice and salted.</p><p>caf\xE9</p></main><footer>(c) 2027</footer>";
+  const std::string expected = "Chips are cut, fried twice and salted.\n\ncaf\xC3\xA9\n";
+  writeFile(at("chips.html"), page);
+  const Result files = run(kUnmarkify, {"--main", "chips.html"});
+  EXPECT_EQ(files.status, 0);
+  EXPECT_EQ(readFile(at("chips.html.txt")), expected);
+  Options piped;
+  piped.input = &page;
+  EXPECT_EQ(run(kUnmarkify, {"--main", "-"}, piped).out, expected);
+  EXPECT_EQ(run(kUnmarkify, {"--main", "--encoding=utf-8", "-"}, piped).out,
+            "Chips are cut, fried twice and salted.\n\ncaf\xEF\xBF\xBD\n");
+}
+
 TEST_F(CommandLineTest, TheManualPageListsTheOptionsOfTheHelp) {
   for (const Program& program : {kUnmarkify, kPlain}) {
     const std::string help = run(program, {"--help"}).out;
@@ -261,7 +283,7 @@ TEST_F(CommandLineTest, TheManualPageListsTheOptionsOfTheHelp) {
       }
       EXPECT_NE(shown.find(meaning), std::string::npos) << program.name << ": " << meaning;
     }
-    EXPECT_EQ(options, program.name == std::string("unmarkify") ? 5 : 3) << help;
+    EXPECT_EQ(options, program.name == std::string("unmarkify") ? 6 : 3) << help;
   }
 }
 

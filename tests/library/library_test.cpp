@@ -186,6 +186,27 @@ TEST(LibraryTest, VisibleTextInTheEncodingNamed) {
   }
 }
 
+// The main content through both interfaces, with and without a label.
+TEST(LibraryTest, MainTextThroughBothInterfaces) {
+  const std::string page = "<meta charset=koi8-r><nav><a href=/>Home</a> <a href=/a>Map</a></nav><p>\xF0\xD2\xC9\xD7\xC5\xD4";
+  const std::string declared = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n";
+  const std::string named = "\xD1\x80\xD0\xA2\xD0\x99\xD0\xA7\xD0\x95\xD0\xA4\n";  // as windows-1251
+  EXPECT_EQ(unmarkify::mainText(page), declared);
+  EXPECT_EQ(unmarkify::mainText(page, "cp1251"), named);
+  EXPECT_THROW(unmarkify::mainText(page, "cp1251x"), std::invalid_argument);
+  char* text = nullptr;
+  std::size_t size = 0;
+  ASSERT_EQ(unmarkify_main_text(page.data(), page.size(), &text, &size), 0);
+  EXPECT_EQ(std::string(text, size), declared);
+  unmarkify_free(text);
+  ASSERT_EQ(unmarkify_main_text_with_encoding(page.data(), page.size(), "cp1251", &text, &size), 0);
+  EXPECT_EQ(std::string(text, size), named);
+  unmarkify_free(text);
+  EXPECT_EQ(unmarkify_main_text_with_encoding(page.data(), page.size(), "latin9", &text, &size), EINVAL);
+  EXPECT_EQ(static_cast<void*>(text), nullptr);
+  EXPECT_EQ(unmarkify_main_text(nullptr, 1, &text, &size), EINVAL);
+}
+
 TEST(LibraryTest, CInterfaceRefusesWhatItCannotTake) {
   const char page[] = "<p>x</p>";
   char* text = nullptr;

@@ -53,9 +53,10 @@ class DaskExampleTest(unittest.TestCase):
                 self.assertEqual((output / name).read_bytes(), command_line, str(name))
 
     def test_visible_text_of_a_tree(self):
-        # As each page says, and read in an encoding named by a label.
-        for encoding in ("auto", "Latin1"):
-            with self.subTest(encoding=encoding), tempfile.TemporaryDirectory() as scratch:
+        # As each page says, and read in an encoding named by a label; the
+        # main content as the visible text.
+        for kind, encoding in (("--visible", "auto"), ("--visible", "Latin1"), ("--main", "auto")):
+            with self.subTest(kind=kind, encoding=encoding), tempfile.TemporaryDirectory() as scratch:
                 source = pathlib.Path(scratch) / "pages"
                 output = pathlib.Path(scratch) / "text"
                 source.mkdir()
@@ -63,12 +64,12 @@ class DaskExampleTest(unittest.TestCase):
                 for page in pages:
                     shutil.copyfile(page, source / page.name)
                 result = subprocess.run(
-                    [sys.executable, str(EXAMPLE), "--workers", "1", "--host", "127.0.0.1", "--visible",
+                    [sys.executable, str(EXAMPLE), "--workers", "1", "--host", "127.0.0.1", kind,
                      "--encoding", encoding, str(source), str(output)],
                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=300)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 for page in pages:
-                    command_line = subprocess.run([PROGRAM, "--visible", "--encoding=" + encoding, "-"],
+                    command_line = subprocess.run([PROGRAM, kind, "--encoding=" + encoding, "-"],
                                                   stdin=page.open("rb"), stdout=subprocess.PIPE, check=True).stdout
                     self.assertEqual((output / (page.name + ".txt")).read_bytes(), command_line, page.name)
 

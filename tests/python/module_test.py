@@ -74,6 +74,19 @@ class TypesTest(unittest.TestCase):
         with self.assertRaises(TypeError):
             unmarkify.visible_text(1)
 
+    def test_main_text_is_str(self):
+        page = (b"<title>Chips</title><nav><a href=/>Home</a> <a href=/a>About</a></nav><main><h1>Chips</h1>"
+                b"<p>Chips are cut, fried twice and salted.</p><p>caf\xe9</p></main><footer>(c) 2027</footer>")
+        expected = "Chips are cut, fried twice and salted.\n\ncaf\u00e9\n"
+        self.assertEqual(unmarkify.main_text(page), expected)
+        self.assertEqual(unmarkify.main_text(page.decode("latin-1")), expected)
+        self.assertEqual(unmarkify.main_text(memoryview(page), "utf-8"), expected.replace("\u00e9", "\ufffd"))
+        self.assertEqual(unmarkify.main_text(b"<nav><a href=/>Home</a></nav>"), "")
+        with self.assertRaises(ValueError):
+            unmarkify.main_text(page, "latin-9x")
+        with self.assertRaises(TypeError):
+            unmarkify.main_text(page.decode("latin-1"), "utf-8")
+
     def test_visible_text_in_the_encoding_named(self):
         page = b"<meta charset=koi8-r><p>\xf0\xd2\xc9\xd7\xc5\xd4"
         self.assertEqual(unmarkify.visible_text(page), "\u041f\u0440\u0438\u0432\u0435\u0442\n")

@@ -42,6 +42,18 @@ int unmarkify_visible_text(const char *html, size_t size, char **text, size_t *t
 int unmarkify_visible_text_with_encoding(const char *html, size_t size, const char *encoding, char **text,
                                          size_t *text_size);
 
+/* The main content of the page (the program unmarkify --main): of its
+ * visible text, only what the page is about, without the menus, banners,
+ * forms, blocks of links, comments and footers around it, nor its title;
+ * in unmarkify_visible_text's form, the page read as it reads it; an empty
+ * text for a page without text. */
+int unmarkify_main_text(const char *html, size_t size, char **text, size_t *text_size);
+
+/* The same, the page read in the encoding a label names, as
+ * unmarkify_visible_text_with_encoding reads it. */
+int unmarkify_main_text_with_encoding(const char *html, size_t size, const char *encoding, char **text,
+                                      size_t *text_size);
+
 /* The plain stripper: every span from "<" to the next ">" removed; otherwise
  * as unmarkify_strip_markup. */
 int unmarkify_strip_tags(const char *html, size_t size, char **text, size_t *text_size);
