@@ -179,7 +179,7 @@ UNCLOSED_BODY = b"<p>Some text &amp; more <b>bold</b> <header>h</header> &eacute
 
 FULL = ("unmarkify",)
 BOTH = ("unmarkify", "unmarkify-plain")
-VISIBLE = ("unmarkify --visible",)
+VISIBLE = ("unmarkify --visible", "unmarkify --main")
 
 
 def nested_tables():
