@@ -65,7 +65,10 @@ Hints hintsOf(const visible::Tag& tag) {
   Hints hints;
   std::string names;
   if (const std::string* value = tag.attribute("class")) names = lowered(*value);
-  if (const std::string* value = tag.attribute("id")) names += " " + lowered(*value);
+  if (const std::string* value = tag.attribute("id")) {
+    names += ' ';
+    names += lowered(*value);
+  }
   if (!names.empty()) {
     int weight = 0;
     // A word counts where a name begins or ends with it: "site-footer" and
