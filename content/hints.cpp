@@ -70,17 +70,19 @@ Hints hintsOf(const visible::Tag& tag) {
     names += lowered(*value);
   }
   if (!names.empty()) {
-    int weight = 0;
-    // A word counts where a name begins or ends with it: "site-footer" and
-    // "footerLinks" are footers, "canvas" is no navigation.
+    // A word counts where a name begins or ends with it ("site-footer" and
+    // "footerLinks" are footers, "canvas" is no navigation), once however
+    // many names hold it.
+    std::uint64_t found = 0;
+    static_assert(kWords.size() <= 64);
     std::size_t start = 0;
     while (start < names.size()) {
       std::size_t end = start;
       while (end < names.size() && ((names[end] >= 'a' && names[end] <= 'z') || (names[end] >= '0' && names[end] <= '9'))) ++end;
       const std::string_view name = std::string_view(names).substr(start, end - start);
       if (!name.empty()) {
-        for (const Word& word : kWords) {
-          if (name.starts_with(word.text) || name.ends_with(word.text)) weight += word.weight;
+        for (std::size_t i = 0; i < kWords.size(); ++i) {
+          if (name.starts_with(kWords[i].text) || name.ends_with(kWords[i].text)) found |= std::uint64_t{1} << i;
         }
         for (const std::string_view word : kCommentWords) {
           if (name.starts_with(word) || name.ends_with(word)) hints.comments = true;
@@ -88,7 +90,11 @@ Hints hintsOf(const visible::Tag& tag) {
       }
       start = end + 1;
     }
-    hints.weight = static_cast<std::int8_t>(std::clamp(weight, -100, 100));
+    int weight = 0;
+    for (std::size_t i = 0; i < kWords.size(); ++i) {
+      if (found & (std::uint64_t{1} << i)) weight += kWords[i].weight;
+    }
+    hints.weight = static_cast<std::int8_t>(weight);
   }
   if (const std::string* role = tag.attribute("role")) {
     const std::string value = lowered(*role);

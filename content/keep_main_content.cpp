@@ -80,6 +80,32 @@ std::string squeezed(std::string_view text) {
   return out;
 }
 
+// The page hides it itself (hidden, display: none), where a script would
+// show it: not what the browser never shows (script, template, head...).
+bool pageHides(const Node& n) {
+  return n.kind == NodeKind::element && n.ns == visible::Namespace::html &&
+         (n.shown.hiddenAttribute || n.shown.display == static_cast<int>(Display::none) + 1) &&
+         !n.shown.hiddenInput;
+}
+
+// Calls visit(node) for the nodes under `top` in tree order, `top` first,
+// without recursion (down to the first child, else on to the next sibling,
+// else up until a next sibling); visit says whether to go into the node's
+// children.
+template <typename Visit>
+void walk(const Document& doc, NodeId top, Visit visit) {
+  NodeId node = top;
+  while (node != kNoNode) {
+    NodeId next = visit(node) ? doc[node].firstChild : kNoNode;
+    NodeId at = node;
+    while (next == kNoNode && at != top) {
+      next = doc[at].nextSibling;
+      if (next == kNoNode) at = doc[at].parent;
+    }
+    node = next;
+  }
+}
+
 class Chooser {
  public:
   Chooser(Document& document, std::span<const Hints> hints) : doc_(document), hints_(hints) {}
@@ -98,8 +124,13 @@ class Chooser {
     return counts_[node].chars == 0 ? 0.0F : static_cast<float>(counts_[node].linkChars) / counts_[node].chars;
   }
 
+  bool isRunningText(NodeId node) const {
+    return plainChars(node) >= 200 && counts_[node].commas >= 2 && linkDensity(node) < 0.25F;
+  }
+
   NodeId findBody() const;
-  void collect();
+  void collect(bool throughHidden);
+  void revealHidden();
   void count();
   void score();
   NodeId choose() const;
@@ -109,6 +140,8 @@ class Chooser {
   std::string textOf(NodeId node) const;
   std::string titleText() const;
   void dropRepeats();
+  std::vector<NodeId> keptTexts() const;
+  void trimEdges();
   std::uint64_t commentChars(NodeId top) const;
 
   Document& doc_;
@@ -121,6 +154,9 @@ class Chooser {
   // Comments hold half the text kept or more: the page is a thread, its
   // posts the content.
   bool thread_ = false;
+  std::string title_;  // the page's title, squeezed
+  bool headlineGone_ = false;
+  int headingsSeen_ = 0;
 };
 
 NodeId Chooser::findBody() const {
@@ -133,21 +169,27 @@ NodeId Chooser::findBody() const {
   return kNoNode;
 }
 
-// Tree order without recursion: down to the first child, else on to the
-// next sibling, else up until a next sibling.
-void Chooser::collect() {
-  NodeId node = body_;
-  while (node != kNoNode) {
+// The body's nodes, into the elements shown and, with `throughHidden`,
+// those the page hides.
+void Chooser::collect(bool throughHidden) {
+  order_.clear();
+  walk(doc_, body_, [&](NodeId node) {
     order_.push_back(node);
     const Node& n = doc_[node];
-    const bool descend = n.kind == NodeKind::element && visible::displayOf(n) != Display::none;
-    NodeId next = descend ? n.firstChild : kNoNode;
-    NodeId at = node;
-    while (next == kNoNode && at != body_) {
-      next = doc_[at].nextSibling;
-      if (next == kNoNode) at = doc_[at].parent;
-    }
-    node = next;
+    return n.kind == NodeKind::element && (visible::displayOf(n) != Display::none || (throughHidden && pageHides(n)));
+  });
+}
+
+// Running text the page hides (a tab's description, a part the page's
+// script streams in) is shown as the script would show it.
+void Chooser::revealHidden() {
+  collect(true);
+  count();
+  for (const NodeId node : order_) {
+    Node& n = doc_[node];
+    if (!pageHides(n) || !isRunningText(node)) continue;
+    n.shown.hiddenAttribute = false;
+    if (n.shown.display == static_cast<int>(Display::none) + 1) n.shown.display = 0;
   }
 }
 
@@ -260,15 +302,20 @@ bool Chooser::isFrame(NodeId element, NodeId root) const {
   const Hints& hints = hints_[element];
   const std::uint32_t chars = counts_[element].chars;
   const bool small = chars * 2 < counts_[root].chars;
-  if (isHtml(element, Name::nav) || isHtml(element, Name::aside) || isHtml(element, Name::footer)) return true;
+  if (isHtml(element, Name::nav) || isHtml(element, Name::aside) || isHtml(element, Name::footer)) {
+    return small || linkDensity(element) > 0.5F;
+  }
   if (isHtml(element, Name::header)) return small;
   if (hints.body) return false;
-  if (hints.boilerplate || hints.weight <= -2) return small;
+  if (hints.boilerplate) return small;
+  // A class that names the frame, but not on running text: a block of
+  // sentences, few of its words in links, is read whatever it is called.
+  if (hints.weight <= -2) return small && !isRunningText(element);
   if (hints.comments) return small && !thread_;
   if (isHtml(element, Name::form)) return plainChars(element) < 200;
   // A block of links that are a word or two each: a menu, a list of tags.
   const Counts& counts = counts_[element];
-  if (isBlock(element) && counts.links >= 2 && counts.linkChars * 2 > chars && plainChars(element) < 300 &&
+  if (small && isBlock(element) && counts.links >= 2 && counts.linkChars * 2 > chars && plainChars(element) < 300 &&
       counts.linkChars < 20 * counts.links) {
     return true;
   }
@@ -307,57 +354,35 @@ std::string Chooser::titleText() const {
 
 // Takes the frame out of `top`, one of the elements kept beside the root.
 void Chooser::prune(NodeId top, NodeId root) {
-  const std::string title = titleText();
   std::vector<NodeId> gone;
-  NodeId node = top;
-  bool headlineGone = false;
-  int headingsSeen = 0;
-  while (node != kNoNode) {
-    bool descend = isElement(node) && visible::displayOf(doc_[node]) != Display::none;
-    if (node != top && isElement(node)) {
-      bool frame = isFrame(node, root);
-      // The headline is among the first headings, and short: a page of
-      // headings nested in headings has each read once at most.
-      if (!frame && !headlineGone && headingsSeen < 8 && (isHtml(node, Name::h1) || isHtml(node, Name::h2)) &&
-          counts_[node].chars <= 300) {
-        ++headingsSeen;
-        const std::string headline = squeezed(textOf(node));
-        if (!headline.empty() && !title.empty() && title.find(headline) != std::string::npos) {
-          frame = true;
-          headlineGone = true;
-        }
-      }
-      if (frame) {
-        gone.push_back(node);
-        descend = false;
-      }
+  walk(doc_, top, [&](NodeId node) {
+    if (!isElement(node) || visible::displayOf(doc_[node]) == Display::none) return false;
+    if (node == top) return true;
+    bool frame = isFrame(node, root);
+    // The headline is among the first headings, and short: a page of
+    // headings nested in headings has each read once at most.
+    if (!frame && !headlineGone_ && headingsSeen_ < 8 && (isHtml(node, Name::h1) || isHtml(node, Name::h2)) &&
+        counts_[node].chars <= 300) {
+      ++headingsSeen_;
+      const std::string headline = squeezed(textOf(node));
+      frame = !headline.empty() && title_.find(headline) != std::string::npos;
+      headlineGone_ = frame;
     }
-    NodeId next = descend ? doc_[node].firstChild : kNoNode;
-    NodeId at = node;
-    while (next == kNoNode && at != top) {
-      next = doc_[at].nextSibling;
-      if (next == kNoNode) at = doc_[at].parent;
-    }
-    node = next;
-  }
+    if (frame) gone.push_back(node);
+    return !frame;
+  });
   for (const NodeId element : gone) doc_.detach(element);
 }
 
 // The text of the outermost elements marked as comments under `top`.
 std::uint64_t Chooser::commentChars(NodeId top) const {
   std::uint64_t chars = 0;
-  NodeId node = top;
-  while (node != kNoNode) {
-    const bool comment = isElement(node) && hints_[node].comments;
-    if (comment) chars += counts_[node].chars;
-    NodeId next = comment || !isElement(node) ? kNoNode : doc_[node].firstChild;
-    NodeId at = node;
-    while (next == kNoNode && at != top) {
-      next = doc_[at].nextSibling;
-      if (next == kNoNode) at = doc_[at].parent;
-    }
-    node = next;
-  }
+  walk(doc_, top, [&](NodeId node) {
+    if (!isElement(node)) return false;
+    if (!hints_[node].comments) return true;
+    chars += counts_[node].chars;
+    return false;
+  });
   return chars;
 }
 
@@ -382,10 +407,52 @@ void Chooser::dropRepeats() {
   }
 }
 
+// The text nodes left under the body, in tree order.
+std::vector<NodeId> Chooser::keptTexts() const {
+  std::vector<NodeId> texts;
+  walk(doc_, body_, [&](NodeId node) {
+    const Node& n = doc_[node];
+    if (n.kind == NodeKind::text && counts_[node].chars > 0) texts.push_back(node);
+    return n.kind == NodeKind::element && visible::displayOf(n) != Display::none;
+  });
+  return texts;
+}
+
+// Before the first block of running text and after the last, what is left
+// is the page's edge (a byline, a date, a "skip to content", a price table
+// after the story), but headings.
+void Chooser::trimEdges() {
+  const std::vector<NodeId> texts = keptTexts();
+  std::size_t first = texts.size();
+  std::size_t last = 0;
+  std::uint64_t all = 0;
+  std::uint64_t running = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const Counts& block = counts_[block_[texts[i]]];
+    all += counts_[texts[i]].chars;
+    const bool good = block.ownChars >= 150 || (block.ownChars >= 60 && block.ownCommas >= 1);
+    if (!good) continue;
+    running += counts_[texts[i]].chars;
+    first = std::min(first, i);
+    last = i;
+  }
+  // Only where running text is the most of what is kept: a collection's
+  // items are all short.
+  if (first == texts.size() || running * 2 < all) return;
+  const auto isHeading = [this](NodeId block) {
+    return isHtml(block, Name::h1) || isHtml(block, Name::h2) || isHtml(block, Name::h3) || isHtml(block, Name::h4) ||
+           isHtml(block, Name::h5) || isHtml(block, Name::h6);
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if ((i < first || i > last) && !isHeading(block_[texts[i]])) doc_.detach(texts[i]);
+  }
+}
+
 void Chooser::run() {
   body_ = findBody();
   if (body_ == kNoNode) return;
-  collect();
+  revealHidden();
+  collect(false);
   count();
   score();
   NodeId root = choose();
@@ -404,8 +471,10 @@ void Chooser::run() {
     comments += commentChars(top);
   }
   thread_ = comments * 2 >= kept && comments > 0;
+  title_ = titleText();
   for (const NodeId top : tops) prune(top, root);
   dropRepeats();
+  trimEdges();
 }
 
 }  // namespace
