@@ -8,12 +8,14 @@
 // frame (navigation, banners, forms of few words, blocks of links, the
 // comments of an article) and the headline that repeats the title go.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "content/block_model.hpp"
 #include "content/main_content.hpp"
 #include "visible/default_style.hpp"
 #include "visible/element_kinds.hpp"
@@ -36,7 +38,16 @@ struct Counts {
   std::uint32_t links = 0;      // a elements
   std::uint32_t ownChars = 0;   // a block's: in its text outside blocks it holds, not in links
   std::uint32_t ownCommas = 0;
+  std::uint32_t ownLinkChars = 0;  // a block's own text in links
   float score = 0;
+};
+
+// What the elements around a node say of it, handed down.
+struct Context {
+  std::int8_t lowest = 0;   // the lowest class weight of it and its ancestors, 0 at most
+  std::int8_t highest = 0;  // the highest, 0 at least
+  bool marked = false;      // inside main, article or an element marked as the main text
+  bool comments = false;    // inside an element marked as comments
 };
 
 bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
@@ -110,7 +121,9 @@ class Chooser {
  public:
   Chooser(Document& document, std::span<const Hints> hints) : doc_(document), hints_(hints) {}
 
-  void run();
+  // With `rows`, the blocks kept by the rules are handed there with their
+  // features, and the model is not applied.
+  void run(std::vector<BlockRow>* rows);
 
  private:
   bool isElement(NodeId node) const { return doc_[node].kind == NodeKind::element; }
@@ -142,6 +155,7 @@ class Chooser {
   void dropRepeats();
   std::vector<NodeId> keptTexts() const;
   void trimEdges();
+  void weighBlocks(std::vector<BlockRow>* rows);
   std::uint64_t commentChars(NodeId top) const;
 
   Document& doc_;
@@ -151,6 +165,7 @@ class Chooser {
   std::vector<Counts> counts_;
   std::vector<NodeId> block_;  // a text node's nearest block
   std::vector<bool> inLink_;
+  std::vector<Context> context_;
   // Comments hold half the text kept or more: the page is a thread, its
   // posts the content.
   bool thread_ = false;
@@ -197,11 +212,21 @@ void Chooser::count() {
   counts_.assign(doc_.size(), Counts{});
   block_.assign(doc_.size(), kNoNode);
   inLink_.assign(doc_.size(), false);
+  context_.assign(doc_.size(), Context{});
   block_[body_] = body_;
   for (const NodeId node : order_) {
     const NodeId parent = doc_[node].parent;
     if (node == body_) continue;
     inLink_[node] = inLink_[parent] || isHtml(parent, Name::a);
+    Context& context = context_[node];
+    context = context_[parent];
+    if (isElement(node)) {
+      const Hints& hints = hints_[node];
+      context.lowest = std::min(context.lowest, hints.weight);
+      context.highest = std::max(context.highest, hints.weight);
+      context.marked = context.marked || hints.body || isHtml(node, Name::article) || isHtml(node, Name::main);
+      context.comments = context.comments || hints.comments;
+    }
     // Each node's nearest block, the parent's for inline ones: one step a node.
     block_[node] = doc_[node].kind == NodeKind::element && isBlock(node) ? node : block_[parent];
     if (doc_[node].kind == NodeKind::text) {
@@ -211,6 +236,7 @@ void Chooser::count() {
       counts.commas = commasIn(text);
       if (inLink_[node]) {
         counts.linkChars = counts.chars;
+        counts_[block_[node]].ownLinkChars += counts.chars;
       } else {
         counts_[block_[node]].ownChars += counts.chars;
         counts_[block_[node]].ownCommas += counts.commas;
@@ -448,7 +474,116 @@ void Chooser::trimEdges() {
   }
 }
 
-void Chooser::run() {
+// Each kept block's own text, its features, and what the model says.
+void Chooser::weighBlocks(std::vector<BlockRow>* rows) {
+  const std::vector<NodeId> texts = keptTexts();
+  struct Segment {
+    NodeId block;
+    std::vector<NodeId> texts;
+    std::string text;
+  };
+  std::vector<Segment> segments;
+  std::vector<std::uint32_t> segmentOf(doc_.size(), static_cast<std::uint32_t>(-1));
+  for (const NodeId text : texts) {
+    const NodeId block = block_[text];
+    if (segmentOf[block] == static_cast<std::uint32_t>(-1)) {
+      segmentOf[block] = static_cast<std::uint32_t>(segments.size());
+      segments.push_back(Segment{block, {}, {}});
+    }
+    Segment& segment = segments[segmentOf[block]];
+    segment.texts.push_back(text);
+    segment.text += doc_.string(text);
+  }
+  if (segments.empty()) return;
+  const auto ownAll = [this](NodeId block) { return counts_[block].ownChars + counts_[block].ownLinkChars; };
+  const auto isGood = [this](NodeId block) {
+    return counts_[block].ownChars >= 150 || (counts_[block].ownChars >= 60 && counts_[block].ownCommas >= 1);
+  };
+  std::uint64_t all = 0;
+  std::uint64_t running = 0;
+  std::uint64_t linked = 0;
+  std::size_t shortBlocks = 0;
+  double lengths = 0;
+  std::unordered_map<std::string, std::uint32_t> repeats;
+  std::vector<std::string> keys(segments.size());
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const NodeId block = segments[i].block;
+    all += ownAll(block);
+    linked += counts_[block].ownLinkChars;
+    shortBlocks += ownAll(block) < 20;
+    lengths += std::log1p(ownAll(block));
+    if (isGood(block)) running += ownAll(block);
+    keys[i] = squeezed(segments[i].text);
+    ++repeats[keys[i]];
+  }
+  // The distance of each block to the nearest good one, both ways.
+  const std::size_t n = segments.size();
+  std::vector<std::size_t> distance(n, n);
+  for (std::size_t i = 0, last = n; i < n; ++i) {
+    if (isGood(segments[i].block)) last = i;
+    if (last != n) distance[i] = i - last;
+  }
+  for (std::size_t i = n, next = n; i-- > 0;) {
+    if (isGood(segments[i].block)) next = i;
+    if (next != n) distance[i] = std::min(distance[i], next - i);
+  }
+  const auto log1 = [](double value) { return static_cast<float>(std::log1p(value)); };
+  for (std::size_t i = 0; i < n; ++i) {
+    const Segment& segment = segments[i];
+    const NodeId block = segment.block;
+    const Counts& counts = counts_[block];
+    const Context& context = context_[block];
+    const std::uint32_t own = ownAll(block);
+    std::uint32_t digits = 0;
+    for (const char c : segment.text) digits += c >= '0' && c <= '9';
+    std::size_t end = segment.text.find_last_not_of(" \t\n\r\f");
+    const char lastChar = end == std::string::npos ? ' ' : segment.text[end];
+    const NodeId parent = doc_[block].parent == kNoNode ? block : doc_[block].parent;
+    BlockFeatures f{};
+    f[0] = log1(own);
+    f[1] = own == 0 ? 0.0F : static_cast<float>(counts.ownLinkChars) / static_cast<float>(own);
+    f[2] = std::min(10.0F, 100.0F * static_cast<float>(counts.ownCommas) / static_cast<float>(std::max(1U, counts.ownChars)));
+    f[3] = lastChar == '.' || lastChar == '!' || lastChar == '?' || lastChar == ':' ? 1.0F : 0.0F;
+    f[4] = static_cast<float>(digits) / static_cast<float>(std::max(1U, own));
+    f[5] = isHtml(block, Name::h1) || isHtml(block, Name::h2) || isHtml(block, Name::h3) || isHtml(block, Name::h4) ||
+                   isHtml(block, Name::h5) || isHtml(block, Name::h6)
+               ? 1.0F
+               : 0.0F;
+    f[6] = isHtml(block, Name::li) ? 1.0F : 0.0F;
+    f[7] = isHtml(block, Name::td) || isHtml(block, Name::th) ? 1.0F : 0.0F;
+    f[8] = isHtml(block, Name::p) ? 1.0F : 0.0F;
+    f[9] = visible::keepsWhiteSpace(doc_[block]) ? 1.0F : 0.0F;
+    f[10] = context.marked ? 1.0F : 0.0F;
+    f[11] = static_cast<float>(std::max<int>(context.lowest, -5)) / 5.0F;
+    f[12] = static_cast<float>(std::min<int>(context.highest, 5)) / 5.0F;
+    f[13] = context.comments ? 1.0F : 0.0F;
+    f[14] = static_cast<float>(i) / static_cast<float>(n);
+    f[15] = i == 0 ? 0.0F : log1(ownAll(segments[i - 1].block));
+    f[16] = i + 1 == n ? 0.0F : log1(ownAll(segments[i + 1].block));
+    f[17] = all == 0 ? 0.0F : static_cast<float>(running) / static_cast<float>(all);
+    f[18] = log1(static_cast<double>(all));
+    f[19] = log1(repeats[keys[i]] - 1);
+    f[20] = linkDensity(parent);
+    f[21] = log1(counts_[parent].chars) - log1(own);
+    f[22] = isGood(block) ? 1.0F : 0.0F;
+    f[23] = log1(static_cast<double>(distance[i]));
+    f[24] = own > 0 && counts.ownLinkChars == own ? 1.0F : 0.0F;
+    f[25] = own < 20 ? 1.0F : 0.0F;
+    // The page as a whole: how many blocks, how much of it in links, how
+    // short its blocks are.
+    f[26] = log1(static_cast<double>(n));
+    f[27] = all == 0 ? 0.0F : static_cast<float>(linked) / static_cast<float>(all);
+    f[28] = static_cast<float>(shortBlocks) / static_cast<float>(n);
+    f[29] = static_cast<float>(lengths / static_cast<double>(n));
+    if (rows != nullptr) {
+      rows->push_back(BlockRow{segment.text, f});
+    } else if (blockScore(f) < 0) {
+      for (const NodeId text : segment.texts) doc_.detach(text);
+    }
+  }
+}
+
+void Chooser::run(std::vector<BlockRow>* rows) {
   body_ = findBody();
   if (body_ == kNoNode) return;
   revealHidden();
@@ -475,10 +610,13 @@ void Chooser::run() {
   for (const NodeId top : tops) prune(top, root);
   dropRepeats();
   trimEdges();
+  weighBlocks(rows);
 }
 
 }  // namespace
 
-void keepMainContent(Document& document, std::span<const Hints> hints) { Chooser(document, hints).run(); }
+void keepMainContent(Document& document, std::span<const Hints> hints, std::vector<BlockRow>* rows) {
+  Chooser(document, hints).run(rows);
+}
 
 }  // namespace unmarkify::content

@@ -26,6 +26,13 @@ void MainContent::copied(visible::NodeId copy, visible::NodeId element) {
   hints_[copy] = element < hints_.size() ? hints_[element] : Hints{};
 }
 
+std::vector<BlockRow> MainContent::keptBlocks() {
+  hints_.resize(doc_.size());
+  std::vector<BlockRow> rows;
+  keepMainContent(doc_, hints_, &rows);
+  return rows;
+}
+
 std::string MainContent::finish() {
   hints_.resize(doc_.size());
   keepMainContent(doc_, hints_);

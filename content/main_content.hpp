@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/block_model.hpp"
 #include "content/hints.hpp"
 #include "visible/document.hpp"
 #include "visible/rendered_text.hpp"
@@ -44,6 +45,8 @@ class MainContent final : public visible::TreeSink {
 
   // The rendered text of the main content, with every element closed.
   std::string finish();
+  // The blocks the rules keep, unweighed, with every element closed.
+  std::vector<BlockRow> keptBlocks();
 
  private:
   visible::Document& doc_;
@@ -52,7 +55,8 @@ class MainContent final : public visible::TreeSink {
 };
 
 // Takes out of the document's body all that is not its main content, by
-// what the elements hint and how their text and links lie.
-void keepMainContent(visible::Document& document, std::span<const Hints> hints);
+// what the elements hint and how their text and links lie. With `rows`,
+// the blocks the rules keep go there with their features, unweighed.
+void keepMainContent(visible::Document& document, std::span<const Hints> hints, std::vector<BlockRow>* rows = nullptr);
 
 }  // namespace unmarkify::content

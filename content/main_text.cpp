@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "content/block_model.hpp"
 #include "content/content.hpp"
 #include "content/main_content.hpp"
 #include "visible/input_stream.hpp"
@@ -7,7 +8,11 @@
 
 namespace unmarkify::content {
 
-std::string mainText(std::string page, std::optional<encoding::Encoding> given) {
+namespace {
+
+// The page's tree built whole into the reader, and what `read` takes of it.
+template <typename Read>
+auto readTree(std::string page, std::optional<encoding::Encoding> given, Read read) {
   const std::string stream = visible::inputStream(std::move(page), given);
   visible::Steps steps;
   visible::Document document;
@@ -16,7 +21,17 @@ std::string mainText(std::string page, std::optional<encoding::Encoding> given) 
   visible::Tokenizer tokenizer(stream, builder, &steps);
   builder.attach(tokenizer);
   tokenizer.run();
-  return content.finish();
+  return read(content);
+}
+
+}  // namespace
+
+std::string mainText(std::string page, std::optional<encoding::Encoding> given) {
+  return readTree(std::move(page), given, [](MainContent& content) { return content.finish(); });
+}
+
+std::vector<BlockRow> keptBlocks(std::string page) {
+  return readTree(std::move(page), std::nullopt, [](MainContent& content) { return content.keptBlocks(); });
 }
 
 }  // namespace unmarkify::content
