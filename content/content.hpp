@@ -6,8 +6,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "encoding/encodings.hpp"
+#include "visible/steps.hpp"
 
 namespace unmarkify::content {
 
@@ -18,5 +20,9 @@ namespace unmarkify::content {
 // of it. Any byte sequence has a result; std::bad_alloc when storage
 // cannot be had.
 std::string mainText(std::string page, std::optional<encoding::Encoding> given = std::nullopt);
+
+// The main content of an input stream (visible/input_stream.hpp), the work
+// it took added to `steps`.
+std::string renderedMainText(std::string_view stream, visible::Steps& steps);
 
 }  // namespace unmarkify::content

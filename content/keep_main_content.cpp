@@ -101,12 +101,13 @@ bool pageHides(const Node& n) {
 
 // Calls visit(node) for the nodes under `top` in tree order, `top` first,
 // without recursion (down to the first child, else on to the next sibling,
-// else up until a next sibling); visit says whether to go into the node's
-// children.
+// else up until a next sibling), a step each; visit says whether to go into
+// the node's children.
 template <typename Visit>
-void walk(const Document& doc, NodeId top, Visit visit) {
+void walk(const Document& doc, NodeId top, visible::Steps& steps, Visit visit) {
   NodeId node = top;
   while (node != kNoNode) {
+    steps.add();
     NodeId next = visit(node) ? doc[node].firstChild : kNoNode;
     NodeId at = node;
     while (next == kNoNode && at != top) {
@@ -119,7 +120,8 @@ void walk(const Document& doc, NodeId top, Visit visit) {
 
 class Chooser {
  public:
-  Chooser(Document& document, std::span<const Hints> hints) : doc_(document), hints_(hints) {}
+  Chooser(Document& document, std::span<const Hints> hints, visible::Steps& steps)
+      : doc_(document), hints_(hints), steps_(steps) {}
 
   // With `rows`, the blocks kept by the rules are handed there with their
   // features, and the model is not applied.
@@ -160,6 +162,7 @@ class Chooser {
 
   Document& doc_;
   std::span<const Hints> hints_;
+  visible::Steps& steps_;
   NodeId body_ = kNoNode;
   std::vector<NodeId> order_;  // the body's rendered nodes in tree order
   std::vector<Counts> counts_;
@@ -188,7 +191,7 @@ NodeId Chooser::findBody() const {
 // those the page hides.
 void Chooser::collect(bool throughHidden) {
   order_.clear();
-  walk(doc_, body_, [&](NodeId node) {
+  walk(doc_, body_, steps_, [&](NodeId node) {
     order_.push_back(node);
     const Node& n = doc_[node];
     return n.kind == NodeKind::element && (visible::displayOf(n) != Display::none || (throughHidden && pageHides(n)));
@@ -267,6 +270,7 @@ void Chooser::score() {
     for (int level = 0; level < 6 && at != kNoNode; ++level) {
       const float share = level <= 1 ? 1.0F : level == 2 ? 0.5F : 1.0F / static_cast<float>((level - 1) * 3);
       counts_[at].score += points * share;
+      steps_.add();
       if (at == body_) break;
       at = doc_[at].parent;
     }
@@ -293,6 +297,7 @@ NodeId Chooser::choose() const {
   // Up while the parent adds little text of its own beside links: the
   // headings and lists around the running text belong to it.
   while (best != body_) {
+    steps_.add();
     const NodeId parent = doc_[best].parent;
     if (static_cast<float>(plainChars(best)) < 0.8F * static_cast<float>(plainChars(parent))) break;
     best = parent;
@@ -310,6 +315,7 @@ std::vector<NodeId> Chooser::keepAround(NodeId root) {
   for (NodeId child = root; child != body_; child = doc_[child].parent) {
     const NodeId parent = doc_[child].parent;
     for (NodeId sibling = doc_[parent].firstChild; sibling != kNoNode; sibling = doc_[sibling].nextSibling) {
+      steps_.add();
       if (sibling == child) continue;
       const bool near = child == root && isElement(sibling) && counts_[sibling].score > 0 &&
                         counts_[sibling].score * (1.0F - linkDensity(sibling)) >= std::max(10.0F, 0.2F * rootScore);
@@ -354,6 +360,7 @@ std::string Chooser::textOf(NodeId node) const {
   while (!pending.empty()) {
     const NodeId at = pending.back();
     pending.pop_back();
+    steps_.add();
     if (doc_[at].kind == NodeKind::text) {
       text += doc_.string(at);
       text += ' ';
@@ -381,7 +388,7 @@ std::string Chooser::titleText() const {
 // Takes the frame out of `top`, one of the elements kept beside the root.
 void Chooser::prune(NodeId top, NodeId root) {
   std::vector<NodeId> gone;
-  walk(doc_, top, [&](NodeId node) {
+  walk(doc_, top, steps_, [&](NodeId node) {
     if (!isElement(node) || visible::displayOf(doc_[node]) == Display::none) return false;
     if (node == top) return true;
     bool frame = isFrame(node, root);
@@ -403,7 +410,7 @@ void Chooser::prune(NodeId top, NodeId root) {
 // The text of the outermost elements marked as comments under `top`.
 std::uint64_t Chooser::commentChars(NodeId top) const {
   std::uint64_t chars = 0;
-  walk(doc_, top, [&](NodeId node) {
+  walk(doc_, top, steps_, [&](NodeId node) {
     if (!isElement(node)) return false;
     if (!hints_[node].comments) return true;
     chars += counts_[node].chars;
@@ -436,7 +443,7 @@ void Chooser::dropRepeats() {
 // The text nodes left under the body, in tree order.
 std::vector<NodeId> Chooser::keptTexts() const {
   std::vector<NodeId> texts;
-  walk(doc_, body_, [&](NodeId node) {
+  walk(doc_, body_, steps_, [&](NodeId node) {
     const Node& n = doc_[node];
     if (n.kind == NodeKind::text && counts_[node].chars > 0) texts.push_back(node);
     return n.kind == NodeKind::element && visible::displayOf(n) != Display::none;
@@ -615,8 +622,9 @@ void Chooser::run(std::vector<BlockRow>* rows) {
 
 }  // namespace
 
-void keepMainContent(Document& document, std::span<const Hints> hints, std::vector<BlockRow>* rows) {
-  Chooser(document, hints).run(rows);
+void keepMainContent(Document& document, std::span<const Hints> hints, visible::Steps& steps,
+                     std::vector<BlockRow>* rows) {
+  Chooser(document, hints, steps).run(rows);
 }
 
 }  // namespace unmarkify::content

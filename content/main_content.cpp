@@ -29,13 +29,13 @@ void MainContent::copied(visible::NodeId copy, visible::NodeId element) {
 std::vector<BlockRow> MainContent::keptBlocks() {
   hints_.resize(doc_.size());
   std::vector<BlockRow> rows;
-  keepMainContent(doc_, hints_, &rows);
+  keepMainContent(doc_, hints_, steps_, &rows);
   return rows;
 }
 
 std::string MainContent::finish() {
   hints_.resize(doc_.size());
-  keepMainContent(doc_, hints_);
+  keepMainContent(doc_, hints_, steps_);
   return text_.finish();
 }
 

@@ -21,7 +21,7 @@ namespace unmarkify::content {
 class MainContent final : public visible::TreeSink {
  public:
   MainContent(visible::Document& document, std::size_t pageSize, visible::Steps& steps)
-      : doc_(document), text_(document, pageSize, steps, false) {}
+      : doc_(document), steps_(steps), text_(document, pageSize, steps, false) {}
 
   std::span<const std::string_view> attributesKept() const override;
   bool keepsEveryAttribute() const override { return false; }
@@ -50,6 +50,7 @@ class MainContent final : public visible::TreeSink {
 
  private:
   visible::Document& doc_;
+  visible::Steps& steps_;
   visible::RenderedText text_;
   std::vector<Hints> hints_;  // by node id
 };
@@ -57,6 +58,8 @@ class MainContent final : public visible::TreeSink {
 // Takes out of the document's body all that is not its main content, by
 // what the elements hint and how their text and links lie. With `rows`,
 // the blocks the rules keep go there with their features, unweighed.
-void keepMainContent(visible::Document& document, std::span<const Hints> hints, std::vector<BlockRow>* rows = nullptr);
+// Its work is added to `steps`.
+void keepMainContent(visible::Document& document, std::span<const Hints> hints, visible::Steps& steps,
+                     std::vector<BlockRow>* rows = nullptr);
 
 }  // namespace unmarkify::content

@@ -10,11 +10,9 @@ namespace unmarkify::content {
 
 namespace {
 
-// The page's tree built whole into the reader, and what `read` takes of it.
+// The stream's tree built whole into the reader, and what `read` takes of it.
 template <typename Read>
-auto readTree(std::string page, std::optional<encoding::Encoding> given, Read read) {
-  const std::string stream = visible::inputStream(std::move(page), given);
-  visible::Steps steps;
+auto readTree(std::string_view stream, visible::Steps& steps, Read read) {
   visible::Document document;
   MainContent content(document, stream.size(), steps);
   visible::TreeBuilder builder(document, content, steps);
@@ -26,12 +24,19 @@ auto readTree(std::string page, std::optional<encoding::Encoding> given, Read re
 
 }  // namespace
 
+std::string renderedMainText(std::string_view stream, visible::Steps& steps) {
+  return readTree(stream, steps, [](MainContent& content) { return content.finish(); });
+}
+
 std::string mainText(std::string page, std::optional<encoding::Encoding> given) {
-  return readTree(std::move(page), given, [](MainContent& content) { return content.finish(); });
+  visible::Steps steps;
+  return renderedMainText(visible::inputStream(std::move(page), given), steps);
 }
 
 std::vector<BlockRow> keptBlocks(std::string page) {
-  return readTree(std::move(page), std::nullopt, [](MainContent& content) { return content.keptBlocks(); });
+  visible::Steps steps;
+  return readTree(visible::inputStream(std::move(page), std::nullopt), steps,
+                  [](MainContent& content) { return content.keptBlocks(); });
 }
 
 }  // namespace unmarkify::content

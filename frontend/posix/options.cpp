@@ -48,8 +48,8 @@ const char* const kEncodingHelp =
     "                      writes it (see Main content above)\n"
     "      --encoding=ENC  how references are read and written: auto (default),\n"
     "                      utf-8 or windows-1252 (see References above); with\n"
-    "                      --visible or --main, the page's encoding: auto or any label of\n"
-    "                      the Encoding standard (see Visible text above)\n";
+    "                      --visible or --main, the page's encoding: auto or any\n"
+    "                      label of the Encoding standard (see Visible text above)\n";
 
 const char* const kReferencesHelp =
     "References: utf-8 reads them as a browser does, in one pass, each where it\n"
@@ -83,9 +83,11 @@ const char* const kReferencesHelp =
     "article, the thread's posts, the product, the documentation), without the\n"
     "menus, banners, forms, blocks of links, comments and footers around it, nor\n"
     "the page's title or the headline that repeats it; nothing for a page without\n"
-    "text. Chosen by the page's own marks (main, article, nav, roles, class words)\n"
-    "and where its running text gathers. On the 1,497 pages of the WCXB benchmark,\n"
-    "word F1 0.808 against their main content (the whole visible text: 0.703).\n"
+    "text. Running text that the page hides for its script to show is shown.\n"
+    "Chosen by the page's own marks (main, article, nav, roles, class words), where\n"
+    "its running text gathers, and a model of blocks trained on the development\n"
+    "pages of the WCXB benchmark: word F1 0.836 against their main content there\n"
+    "(0.829 on pages held out of the training; the whole visible text: 0.703).\n"
     "\n";
 
 const char* const kOptionsHelp =

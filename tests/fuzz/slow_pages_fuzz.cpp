@@ -7,6 +7,7 @@
 // that bound on a page of a few thousand elements, which is why this target
 // takes pages of up to kMaxSlowPage bytes (its seeds are the shapes of
 // bench/make_inputs.py that once were slow).
+#include "content/content.hpp"
 #include "fuzz.hpp"
 #include "visible/steps.hpp"
 #include "visible/rendered_text.hpp"
@@ -31,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::fail(("the page costs " + std::to_string(steps.count) + " steps, over " + std::to_string(bound)).c_str(),
                  page);
     }
+  }
+  // The main content reads the tree built whole, and then walks it a
+  // bounded number of times.
+  unmarkify::visible::Steps steps;
+  unmarkify::content::renderedMainText(page, steps);
+  if (steps.count > 2 * bound) {
+    fuzz::fail(("the main content costs " + std::to_string(steps.count) + " steps, over " + std::to_string(2 * bound)).c_str(),
+               page);
   }
   return 0;
 }
