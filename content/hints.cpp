@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string>
 
 namespace unmarkify::content {
@@ -38,6 +39,40 @@ constexpr std::array<std::string_view, 9> kFrameRoles{"navigation", "banner", "c
 
 constexpr std::array<std::string_view, 5> kBodyProperties{"articlebody", "reviewbody", "text", "description",
                                                           "mainentityofpage"};
+
+// Whether the name begins or ends with the word; the first and last letters
+// turn most words down before any comparison (a page may give each element
+// twenty class names).
+bool standsIn(std::string_view word, std::string_view name) {
+  if (word.size() > name.size()) return false;
+  return (name.front() == word.front() && name.starts_with(word)) || (name.back() == word.back() && name.ends_with(word));
+}
+
+// The words that begin or end the name, as bits of kWords, looked up by the
+// name's first and last letters.
+std::uint64_t wordsIn(std::string_view name) {
+  struct Index {
+    std::array<std::uint64_t, 256> byFirst{};
+    std::array<std::uint64_t, 256> byLast{};
+  };
+  static const Index kIndex = [] {
+    Index index;
+    for (std::size_t i = 0; i < kWords.size(); ++i) {
+      index.byFirst[static_cast<unsigned char>(kWords[i].text.front())] |= std::uint64_t{1} << i;
+      index.byLast[static_cast<unsigned char>(kWords[i].text.back())] |= std::uint64_t{1} << i;
+    }
+    return index;
+  }();
+  std::uint64_t found = 0;
+  std::uint64_t maybe = kIndex.byFirst[static_cast<unsigned char>(name.front())] |
+                        kIndex.byLast[static_cast<unsigned char>(name.back())];
+  while (maybe != 0) {
+    const int i = std::countr_zero(maybe);
+    maybe &= maybe - 1;
+    if (standsIn(kWords[static_cast<std::size_t>(i)].text, name)) found |= std::uint64_t{1} << i;
+  }
+  return found;
+}
 
 std::string lowered(std::string_view text) {
   std::string out(text);
@@ -81,11 +116,9 @@ Hints hintsOf(const visible::Tag& tag) {
       while (end < names.size() && ((names[end] >= 'a' && names[end] <= 'z') || (names[end] >= '0' && names[end] <= '9'))) ++end;
       const std::string_view name = std::string_view(names).substr(start, end - start);
       if (!name.empty()) {
-        for (std::size_t i = 0; i < kWords.size(); ++i) {
-          if (name.starts_with(kWords[i].text) || name.ends_with(kWords[i].text)) found |= std::uint64_t{1} << i;
-        }
+        found |= wordsIn(name);
         for (const std::string_view word : kCommentWords) {
-          if (name.starts_with(word) || name.ends_with(word)) hints.comments = true;
+          if (standsIn(word, name)) hints.comments = true;
         }
       }
       start = end + 1;

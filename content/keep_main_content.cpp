@@ -50,31 +50,26 @@ struct Context {
   bool comments = false;    // inside an element marked as comments
 };
 
-bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+struct TextCounts {
+  std::uint32_t chars = 0;   // letters and signs: bytes that start a UTF-8 sequence and are no white space
+  std::uint32_t commas = 0;  // commas, and the ideographic ones (U+3001, U+FF0C)
+};
 
-// Letters and signs: bytes that start a UTF-8 sequence and are no white space.
-std::uint32_t charsIn(std::string_view text) {
-  std::uint32_t count = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    count += !isSpace(byte) && (byte & 0xC0) != 0x80;
-  }
-  return count;
-}
-
-// Commas, and the ideographic ones (U+3001, U+FF0C) by their last byte.
-std::uint32_t commasIn(std::string_view text) {
-  std::uint32_t count = 0;
+TextCounts countsOf(std::string_view text) {
+  TextCounts counts;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
+    const unsigned char byte = bytes[i];
+    const bool space = byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f';
+    counts.chars += !space && (byte & 0xC0) != 0x80;
     if (byte == ',') {
-      ++count;
-    } else if (i >= 2 && ((byte == 0x81 && text.substr(i - 2, 3) == "\xE3\x80\x81") ||
-                          (byte == 0x8C && text.substr(i - 2, 3) == "\xEF\xBC\x8C"))) {
-      ++count;
+      ++counts.commas;
+    } else if (i >= 2 && ((byte == 0x81 && bytes[i - 2] == 0xE3 && bytes[i - 1] == 0x80) ||
+                          (byte == 0x8C && bytes[i - 2] == 0xEF && bytes[i - 1] == 0xBC))) {
+      ++counts.commas;
     }
   }
-  return count;
+  return counts;
 }
 
 // Letters and digits alone, lower-cased, for comparing a headline with the title.
@@ -191,6 +186,7 @@ NodeId Chooser::findBody() const {
 // those the page hides.
 void Chooser::collect(bool throughHidden) {
   order_.clear();
+  order_.reserve(doc_.size());
   walk(doc_, body_, steps_, [&](NodeId node) {
     order_.push_back(node);
     const Node& n = doc_[node];
@@ -202,6 +198,10 @@ void Chooser::collect(bool throughHidden) {
 // script streams in) is shown as the script would show it.
 void Chooser::revealHidden() {
   collect(true);
+  const bool hides = std::any_of(order_.begin(), order_.end(), [this](NodeId node) {
+    return pageHides(doc_[node]) && doc_[node].firstChild != kNoNode;
+  });
+  if (!hides) return;
   count();
   for (const NodeId node : order_) {
     Node& n = doc_[node];
@@ -235,8 +235,9 @@ void Chooser::count() {
     if (doc_[node].kind == NodeKind::text) {
       const std::string_view text = doc_.string(node);
       Counts& counts = counts_[node];
-      counts.chars = charsIn(text);
-      counts.commas = commasIn(text);
+      const TextCounts textCounts = countsOf(text);
+      counts.chars = textCounts.chars;
+      counts.commas = textCounts.commas;
       if (inLink_[node]) {
         counts.linkChars = counts.chars;
         counts_[block_[node]].ownLinkChars += counts.chars;
@@ -490,14 +491,12 @@ void Chooser::weighBlocks(std::vector<BlockRow>* rows) {
     std::string text;
   };
   std::vector<Segment> segments;
-  std::vector<std::uint32_t> segmentOf(doc_.size(), static_cast<std::uint32_t>(-1));
+  std::unordered_map<NodeId, std::size_t> segmentOf;
   for (const NodeId text : texts) {
     const NodeId block = block_[text];
-    if (segmentOf[block] == static_cast<std::uint32_t>(-1)) {
-      segmentOf[block] = static_cast<std::uint32_t>(segments.size());
-      segments.push_back(Segment{block, {}, {}});
-    }
-    Segment& segment = segments[segmentOf[block]];
+    const auto [at, added] = segmentOf.try_emplace(block, segments.size());
+    if (added) segments.push_back(Segment{block, {}, {}});
+    Segment& segment = segments[at->second];
     segment.texts.push_back(text);
     segment.text += doc_.string(text);
   }
@@ -520,8 +519,12 @@ void Chooser::weighBlocks(std::vector<BlockRow>* rows) {
     shortBlocks += ownAll(block) < 20;
     lengths += std::log1p(ownAll(block));
     if (isGood(block)) running += ownAll(block);
-    keys[i] = squeezed(segments[i].text);
-    ++repeats[keys[i]];
+    // Repeats are counted among short blocks alone: a long one is not
+    // furniture, and squeezing every paragraph costs a pass over it.
+    if (ownAll(block) < 100) {
+      keys[i] = squeezed(segments[i].text);
+      ++repeats[keys[i]];
+    }
   }
   // The distance of each block to the nearest good one, both ways.
   const std::size_t n = segments.size();
@@ -569,7 +572,7 @@ void Chooser::weighBlocks(std::vector<BlockRow>* rows) {
     f[16] = i + 1 == n ? 0.0F : log1(ownAll(segments[i + 1].block));
     f[17] = all == 0 ? 0.0F : static_cast<float>(running) / static_cast<float>(all);
     f[18] = log1(static_cast<double>(all));
-    f[19] = log1(repeats[keys[i]] - 1);
+    f[19] = own < 100 ? log1(repeats[keys[i]] - 1) : 0.0F;
     f[20] = linkDensity(parent);
     f[21] = log1(counts_[parent].chars) - log1(own);
     f[22] = isGood(block) ? 1.0F : 0.0F;

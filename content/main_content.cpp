@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "visible/default_style.hpp"
+
 namespace unmarkify::content {
 
 std::span<const std::string_view> MainContent::attributesKept() const {
@@ -12,6 +14,15 @@ std::span<const std::string_view> MainContent::attributesKept() const {
     return kept;
   }();
   return kKept;
+}
+
+// The tree is kept whole, but for the text of scripts and styles that are
+// not shown: on many pages the most of their bytes.
+bool MainContent::keepsText(const visible::OpenElements& open) const {
+  const visible::Node& current = doc_[open.back()];
+  const bool code = current.ns == visible::Namespace::html &&
+                    (current.name == visible::Name::script || current.name == visible::Name::style);
+  return !code || visible::displayOf(current) != visible::Display::none;
 }
 
 void MainContent::created(visible::NodeId element, const visible::Tag& tag) {

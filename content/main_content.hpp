@@ -39,7 +39,7 @@ class MainContent final : public visible::TreeSink {
                    visible::Slot to) override {
     text_.movingOutOf(node, open, from, to);
   }
-  bool keepsText(const visible::OpenElements&) const override { return true; }
+  bool keepsText(const visible::OpenElements& open) const override;
   void progress(const visible::OpenElements& open) override { text_.progress(open); }
   bool readsText(visible::NodeId, std::string_view) override { return false; }
 
