@@ -28,7 +28,6 @@ constexpr std::array kWords{
     Word{"masthead", -3},  Word{"toolbar", -2},  Word{"pagination", -2}, Word{"pager", -2},
     Word{"skip", -2},      Word{"recommend", -2}, Word{"author", -1}, Word{"tags", -1},
     Word{"meta", -1},      Word{"header", -2},   Word{"login", -2},     Word{"search", -2},
-    Word{"outbrain", -3},  Word{"taboola", -3},  Word{"disqus", -2},
 };
 
 constexpr std::array<std::string_view, 4> kCommentWords{"comment", "reply", "replies", "respond"};
