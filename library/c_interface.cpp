@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "library/error_of.hpp"
@@ -44,6 +45,14 @@ int stripInto(const char* html, std::size_t size, char** text, std::size_t* text
   }
 }
 
+// A reader of pages (the visible text, the main content) in the encoding a
+// label names; null or empty for the page's own.
+int readInto(const char* html, std::size_t size, const char* encoding, char** text, std::size_t* textSize,
+             std::string (*read)(std::string, std::string_view)) {
+  const std::string label = encoding == nullptr ? std::string() : std::string(encoding);
+  return stripInto(html, size, text, textSize, [&](std::string input) { return read(std::move(input), label); });
+}
+
 }  // namespace
 
 extern "C" int unmarkify_strip_markup(const char* html, size_t size, int encoding, char** text,
@@ -55,27 +64,21 @@ extern "C" int unmarkify_strip_markup(const char* html, size_t size, int encodin
 }
 
 extern "C" int unmarkify_visible_text(const char* html, size_t size, char** text, size_t* text_size) {
-  return stripInto(html, size, text, text_size,
-                   [](std::string input) { return unmarkify::visibleText(std::move(input)); });
+  return unmarkify_visible_text_with_encoding(html, size, nullptr, text, text_size);
 }
 
 extern "C" int unmarkify_visible_text_with_encoding(const char* html, size_t size, const char* encoding, char** text,
                                                     size_t* text_size) {
-  const std::string label = encoding == nullptr ? std::string() : std::string(encoding);
-  return stripInto(html, size, text, text_size,
-                   [&label](std::string input) { return unmarkify::visibleText(std::move(input), label); });
+  return readInto(html, size, encoding, text, text_size, unmarkify::visibleText);
 }
 
 extern "C" int unmarkify_main_text(const char* html, size_t size, char** text, size_t* text_size) {
-  return stripInto(html, size, text, text_size,
-                   [](std::string input) { return unmarkify::mainText(std::move(input)); });
+  return unmarkify_main_text_with_encoding(html, size, nullptr, text, text_size);
 }
 
 extern "C" int unmarkify_main_text_with_encoding(const char* html, size_t size, const char* encoding, char** text,
                                                  size_t* text_size) {
-  const std::string label = encoding == nullptr ? std::string() : std::string(encoding);
-  return stripInto(html, size, text, text_size,
-                   [&label](std::string input) { return unmarkify::mainText(std::move(input), label); });
+  return readInto(html, size, encoding, text, text_size, unmarkify::mainText);
 }
 
 extern "C" int unmarkify_strip_tags(const char* html, size_t size, char** text, size_t* text_size) {

@@ -96,13 +96,11 @@ py::object readPage(const py::object& data, const std::optional<std::string>& en
 }
 
 py::object visibleText(const py::object& data, const std::optional<std::string>& encoding) {
-  return readPage(data, encoding, "visible_text", [](std::string page, std::string_view label) {
-    return unmarkify::visibleText(std::move(page), label);
-  });
+  return readPage(data, encoding, "visible_text", unmarkify::visibleText);
 }
 
 py::object mainText(const py::object& data, const std::optional<std::string>& encoding) {
-  return readPage(data, encoding, "main_text", &unmarkify::mainText);
+  return readPage(data, encoding, "main_text", unmarkify::mainText);
 }
 
 py::object stripTags(const py::object& data) {
