@@ -1,54 +1,29 @@
-// Which part of the body is its main content. The text of each element is
-// counted once, bottom up (its letters, those inside links, its commas);
-// each block that holds text of its own scores its ancestors, the nearest
-// the most, so that the element under which the page's running text
-// gathers scores highest; its hints and the share of its text in links
-// weigh the score. Around the element chosen, siblings that score near it
-// stay (a thread's posts, an article cut in parts); inside it, the page's
-// frame (navigation, banners, forms of few words, blocks of links, the
-// comments of an article) and the headline that repeats the title go.
+// Which part of the body is its main content, by rules. Running text that
+// the page hides for its script to show is shown first. The text of each
+// element is counted once, bottom up (its letters, those inside links, its
+// commas); each block that holds text of its own scores its ancestors, the
+// nearest the most, so that the element under which the page's running
+// text gathers scores highest; its hints and the share of its text in
+// links weigh the score. The element chosen stands for the page where it
+// holds most of the text; around it, siblings that score near it stay (a
+// thread's posts, an article cut in parts). Then the page's frame goes
+// (navigation, banners, forms of few words, blocks of short links, the
+// comments of an article, labels repeated with every item, the headline
+// that repeats the title), and what is left goes to the block model
+// (block_features.cpp).
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "content/block_model.hpp"
+#include "content/chooser.hpp"
 #include "content/main_content.hpp"
-#include "visible/default_style.hpp"
 #include "visible/element_kinds.hpp"
 
 namespace unmarkify::content {
 namespace {
-
-using visible::Display;
-using visible::Document;
-using visible::kNoNode;
-using visible::Name;
-using visible::Node;
-using visible::NodeId;
-using visible::NodeKind;
-
-struct Counts {
-  std::uint32_t chars = 0;      // letters and signs, not white space; a character a UTF-8 sequence
-  std::uint32_t linkChars = 0;  // of them, those inside links
-  std::uint32_t commas = 0;
-  std::uint32_t links = 0;      // a elements
-  std::uint32_t ownChars = 0;   // a block's: in its text outside blocks it holds, not in links
-  std::uint32_t ownCommas = 0;
-  std::uint32_t ownLinkChars = 0;  // a block's own text in links
-  float score = 0;
-};
-
-// What the elements around a node say of it, handed down.
-struct Context {
-  std::int8_t lowest = 0;   // the lowest class weight of it and its ancestors, 0 at most
-  std::int8_t highest = 0;  // the highest, 0 at least
-  bool marked = false;      // inside main, article or an element marked as the main text
-  bool comments = false;    // inside an element marked as comments
-};
 
 struct TextCounts {
   std::uint32_t chars = 0;   // letters and signs: bytes that start a UTF-8 sequence and are no white space
@@ -72,7 +47,16 @@ TextCounts countsOf(std::string_view text) {
   return counts;
 }
 
-// Letters and digits alone, lower-cased, for comparing a headline with the title.
+// The page hides it itself (hidden, display: none), where a script would
+// show it: not what the browser never shows (script, template, head...).
+bool pageHides(const Node& n) {
+  return n.kind == NodeKind::element && n.ns == visible::Namespace::html &&
+         (n.shown.hiddenAttribute || n.shown.display == static_cast<int>(Display::none) + 1) &&
+         !n.shown.hiddenInput;
+}
+
+}  // namespace
+
 std::string squeezed(std::string_view text) {
   std::string out;
   for (const char c : text) {
@@ -85,92 +69,6 @@ std::string squeezed(std::string_view text) {
   }
   return out;
 }
-
-// The page hides it itself (hidden, display: none), where a script would
-// show it: not what the browser never shows (script, template, head...).
-bool pageHides(const Node& n) {
-  return n.kind == NodeKind::element && n.ns == visible::Namespace::html &&
-         (n.shown.hiddenAttribute || n.shown.display == static_cast<int>(Display::none) + 1) &&
-         !n.shown.hiddenInput;
-}
-
-// Calls visit(node) for the nodes under `top` in tree order, `top` first,
-// without recursion (down to the first child, else on to the next sibling,
-// else up until a next sibling), a step each; visit says whether to go into
-// the node's children.
-template <typename Visit>
-void walk(const Document& doc, NodeId top, visible::Steps& steps, Visit visit) {
-  NodeId node = top;
-  while (node != kNoNode) {
-    steps.add();
-    NodeId next = visit(node) ? doc[node].firstChild : kNoNode;
-    NodeId at = node;
-    while (next == kNoNode && at != top) {
-      next = doc[at].nextSibling;
-      if (next == kNoNode) at = doc[at].parent;
-    }
-    node = next;
-  }
-}
-
-class Chooser {
- public:
-  Chooser(Document& document, std::span<const Hints> hints, visible::Steps& steps)
-      : doc_(document), hints_(hints), steps_(steps) {}
-
-  // With `rows`, the blocks kept by the rules are handed there with their
-  // features, and the model is not applied.
-  void run(std::vector<BlockRow>* rows);
-
- private:
-  bool isElement(NodeId node) const { return doc_[node].kind == NodeKind::element; }
-  bool isHtml(NodeId node, Name name) const { return doc_.isHtml(node, name); }
-  bool isBlock(NodeId node) const {
-    const Display display = visible::displayOf(doc_[node]);
-    return display != Display::inlineText && display != Display::contents && display != Display::none;
-  }
-  std::uint32_t plainChars(NodeId node) const { return counts_[node].chars - counts_[node].linkChars; }
-  float linkDensity(NodeId node) const {
-    return counts_[node].chars == 0 ? 0.0F : static_cast<float>(counts_[node].linkChars) / counts_[node].chars;
-  }
-
-  bool isRunningText(NodeId node) const {
-    return plainChars(node) >= 200 && counts_[node].commas >= 2 && linkDensity(node) < 0.25F;
-  }
-
-  NodeId findBody() const;
-  void collect(bool throughHidden);
-  void revealHidden();
-  void count();
-  void score();
-  NodeId choose() const;
-  std::vector<NodeId> keepAround(NodeId root);
-  void prune(NodeId top, NodeId root);
-  bool isFrame(NodeId element, NodeId root) const;
-  std::string textOf(NodeId node) const;
-  std::string titleText() const;
-  void dropRepeats();
-  std::vector<NodeId> keptTexts() const;
-  void trimEdges();
-  void weighBlocks(std::vector<BlockRow>* rows);
-  std::uint64_t commentChars(NodeId top) const;
-
-  Document& doc_;
-  std::span<const Hints> hints_;
-  visible::Steps& steps_;
-  NodeId body_ = kNoNode;
-  std::vector<NodeId> order_;  // the body's rendered nodes in tree order
-  std::vector<Counts> counts_;
-  std::vector<NodeId> block_;  // a text node's nearest block
-  std::vector<bool> inLink_;
-  std::vector<Context> context_;
-  // Comments hold half the text kept or more: the page is a thread, its
-  // posts the content.
-  bool thread_ = false;
-  std::string title_;  // the page's title, squeezed
-  bool headlineGone_ = false;
-  int headingsSeen_ = 0;
-};
 
 NodeId Chooser::findBody() const {
   for (NodeId html = doc_[Document::kRoot].firstChild; html != kNoNode; html = doc_[html].nextSibling) {
@@ -441,158 +339,6 @@ void Chooser::dropRepeats() {
   }
 }
 
-// The text nodes left under the body, in tree order.
-std::vector<NodeId> Chooser::keptTexts() const {
-  std::vector<NodeId> texts;
-  walk(doc_, body_, steps_, [&](NodeId node) {
-    const Node& n = doc_[node];
-    if (n.kind == NodeKind::text && counts_[node].chars > 0) texts.push_back(node);
-    return n.kind == NodeKind::element && visible::displayOf(n) != Display::none;
-  });
-  return texts;
-}
-
-// Before the first block of running text and after the last, what is left
-// is the page's edge (a byline, a date, a "skip to content", a price table
-// after the story), but headings.
-void Chooser::trimEdges() {
-  const std::vector<NodeId> texts = keptTexts();
-  std::size_t first = texts.size();
-  std::size_t last = 0;
-  std::uint64_t all = 0;
-  std::uint64_t running = 0;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    const Counts& block = counts_[block_[texts[i]]];
-    all += counts_[texts[i]].chars;
-    const bool good = block.ownChars >= 150 || (block.ownChars >= 60 && block.ownCommas >= 1);
-    if (!good) continue;
-    running += counts_[texts[i]].chars;
-    first = std::min(first, i);
-    last = i;
-  }
-  // Only where running text is the most of what is kept: a collection's
-  // items are all short.
-  if (first == texts.size() || running * 2 < all) return;
-  const auto isHeading = [this](NodeId block) {
-    return isHtml(block, Name::h1) || isHtml(block, Name::h2) || isHtml(block, Name::h3) || isHtml(block, Name::h4) ||
-           isHtml(block, Name::h5) || isHtml(block, Name::h6);
-  };
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if ((i < first || i > last) && !isHeading(block_[texts[i]])) doc_.detach(texts[i]);
-  }
-}
-
-// Each kept block's own text, its features, and what the model says.
-void Chooser::weighBlocks(std::vector<BlockRow>* rows) {
-  const std::vector<NodeId> texts = keptTexts();
-  struct Segment {
-    NodeId block;
-    std::vector<NodeId> texts;
-    std::string text;
-  };
-  std::vector<Segment> segments;
-  std::unordered_map<NodeId, std::size_t> segmentOf;
-  for (const NodeId text : texts) {
-    const NodeId block = block_[text];
-    const auto [at, added] = segmentOf.try_emplace(block, segments.size());
-    if (added) segments.push_back(Segment{block, {}, {}});
-    Segment& segment = segments[at->second];
-    segment.texts.push_back(text);
-    segment.text += doc_.string(text);
-  }
-  if (segments.empty()) return;
-  const auto ownAll = [this](NodeId block) { return counts_[block].ownChars + counts_[block].ownLinkChars; };
-  const auto isGood = [this](NodeId block) {
-    return counts_[block].ownChars >= 150 || (counts_[block].ownChars >= 60 && counts_[block].ownCommas >= 1);
-  };
-  std::uint64_t all = 0;
-  std::uint64_t running = 0;
-  std::uint64_t linked = 0;
-  std::size_t shortBlocks = 0;
-  double lengths = 0;
-  std::unordered_map<std::string, std::uint32_t> repeats;
-  std::vector<std::string> keys(segments.size());
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const NodeId block = segments[i].block;
-    all += ownAll(block);
-    linked += counts_[block].ownLinkChars;
-    shortBlocks += ownAll(block) < 20;
-    lengths += std::log1p(ownAll(block));
-    if (isGood(block)) running += ownAll(block);
-    // Repeats are counted among short blocks alone: a long one is not
-    // furniture, and squeezing every paragraph costs a pass over it.
-    if (ownAll(block) < 100) {
-      keys[i] = squeezed(segments[i].text);
-      ++repeats[keys[i]];
-    }
-  }
-  // The distance of each block to the nearest good one, both ways.
-  const std::size_t n = segments.size();
-  std::vector<std::size_t> distance(n, n);
-  for (std::size_t i = 0, last = n; i < n; ++i) {
-    if (isGood(segments[i].block)) last = i;
-    if (last != n) distance[i] = i - last;
-  }
-  for (std::size_t i = n, next = n; i-- > 0;) {
-    if (isGood(segments[i].block)) next = i;
-    if (next != n) distance[i] = std::min(distance[i], next - i);
-  }
-  const auto log1 = [](double value) { return static_cast<float>(std::log1p(value)); };
-  for (std::size_t i = 0; i < n; ++i) {
-    const Segment& segment = segments[i];
-    const NodeId block = segment.block;
-    const Counts& counts = counts_[block];
-    const Context& context = context_[block];
-    const std::uint32_t own = ownAll(block);
-    std::uint32_t digits = 0;
-    for (const char c : segment.text) digits += c >= '0' && c <= '9';
-    std::size_t end = segment.text.find_last_not_of(" \t\n\r\f");
-    const char lastChar = end == std::string::npos ? ' ' : segment.text[end];
-    const NodeId parent = doc_[block].parent == kNoNode ? block : doc_[block].parent;
-    BlockFeatures f{};
-    f[0] = log1(own);
-    f[1] = own == 0 ? 0.0F : static_cast<float>(counts.ownLinkChars) / static_cast<float>(own);
-    f[2] = std::min(10.0F, 100.0F * static_cast<float>(counts.ownCommas) / static_cast<float>(std::max(1U, counts.ownChars)));
-    f[3] = lastChar == '.' || lastChar == '!' || lastChar == '?' || lastChar == ':' ? 1.0F : 0.0F;
-    f[4] = static_cast<float>(digits) / static_cast<float>(std::max(1U, own));
-    f[5] = isHtml(block, Name::h1) || isHtml(block, Name::h2) || isHtml(block, Name::h3) || isHtml(block, Name::h4) ||
-                   isHtml(block, Name::h5) || isHtml(block, Name::h6)
-               ? 1.0F
-               : 0.0F;
-    f[6] = isHtml(block, Name::li) ? 1.0F : 0.0F;
-    f[7] = isHtml(block, Name::td) || isHtml(block, Name::th) ? 1.0F : 0.0F;
-    f[8] = isHtml(block, Name::p) ? 1.0F : 0.0F;
-    f[9] = visible::keepsWhiteSpace(doc_[block]) ? 1.0F : 0.0F;
-    f[10] = context.marked ? 1.0F : 0.0F;
-    f[11] = static_cast<float>(std::max<int>(context.lowest, -5)) / 5.0F;
-    f[12] = static_cast<float>(std::min<int>(context.highest, 5)) / 5.0F;
-    f[13] = context.comments ? 1.0F : 0.0F;
-    f[14] = static_cast<float>(i) / static_cast<float>(n);
-    f[15] = i == 0 ? 0.0F : log1(ownAll(segments[i - 1].block));
-    f[16] = i + 1 == n ? 0.0F : log1(ownAll(segments[i + 1].block));
-    f[17] = all == 0 ? 0.0F : static_cast<float>(running) / static_cast<float>(all);
-    f[18] = log1(static_cast<double>(all));
-    f[19] = own < 100 ? log1(repeats[keys[i]] - 1) : 0.0F;
-    f[20] = linkDensity(parent);
-    f[21] = log1(counts_[parent].chars) - log1(own);
-    f[22] = isGood(block) ? 1.0F : 0.0F;
-    f[23] = log1(static_cast<double>(distance[i]));
-    f[24] = own > 0 && counts.ownLinkChars == own ? 1.0F : 0.0F;
-    f[25] = own < 20 ? 1.0F : 0.0F;
-    // The page as a whole: how many blocks, how much of it in links, how
-    // short its blocks are.
-    f[26] = log1(static_cast<double>(n));
-    f[27] = all == 0 ? 0.0F : static_cast<float>(linked) / static_cast<float>(all);
-    f[28] = static_cast<float>(shortBlocks) / static_cast<float>(n);
-    f[29] = static_cast<float>(lengths / static_cast<double>(n));
-    if (rows != nullptr) {
-      rows->push_back(BlockRow{segment.text, f});
-    } else if (blockScore(f) < 0) {
-      for (const NodeId text : segment.texts) doc_.detach(text);
-    }
-  }
-}
-
 void Chooser::run(std::vector<BlockRow>* rows) {
   body_ = findBody();
   if (body_ == kNoNode) return;
@@ -619,11 +365,9 @@ void Chooser::run(std::vector<BlockRow>* rows) {
   title_ = titleText();
   for (const NodeId top : tops) prune(top, root);
   dropRepeats();
-  trimEdges();
   weighBlocks(rows);
 }
 
-}  // namespace
 
 void keepMainContent(Document& document, std::span<const Hints> hints, visible::Steps& steps,
                      std::vector<BlockRow>* rows) {
