@@ -102,7 +102,8 @@ class Chooser {
   NodeId choose() const;
   std::vector<NodeId> keepAround(NodeId root);
   void prune(NodeId top, NodeId root);
-  bool isFrame(NodeId element, NodeId root) const;
+  std::vector<NodeId> frameOf(NodeId top, NodeId root, bool byWords);
+  bool isFrame(NodeId element, NodeId root, bool byWords) const;
   std::string textOf(NodeId node) const;
   std::string titleText() const;
   void dropRepeats();

@@ -229,7 +229,7 @@ std::vector<NodeId> Chooser::keepAround(NodeId root) {
   return kept;
 }
 
-bool Chooser::isFrame(NodeId element, NodeId root) const {
+bool Chooser::isFrame(NodeId element, NodeId root, bool byWords) const {
   const Hints& hints = hints_[element];
   const std::uint32_t chars = counts_[element].chars;
   const bool small = chars * 2 < counts_[root].chars;
@@ -241,7 +241,7 @@ bool Chooser::isFrame(NodeId element, NodeId root) const {
   if (hints.boilerplate) return small;
   // A class that names the frame, but not on running text: a block of
   // sentences, few of its words in links, is read whatever it is called.
-  if (hints.weight <= -2) return small && !isRunningText(element);
+  if (byWords && hints.weight <= -2) return small && !isRunningText(element);
   if (hints.comments) return small && !thread_;
   if (isHtml(element, Name::form)) return plainChars(element) < 200;
   // A block of links that are a word or two each: a menu, a list of tags.
@@ -285,12 +285,30 @@ std::string Chooser::titleText() const {
 }
 
 // Takes the frame out of `top`, one of the elements kept beside the root.
+// Where the class words would take nearly all of it (a shop's grid called
+// "search-results", a list whose anchor is "skip-to-products"), they name
+// the content, not its frame, and only the frame's tags and roles go.
 void Chooser::prune(NodeId top, NodeId root) {
+  const int headingsSeen = headingsSeen_;
+  const bool headlineGone = headlineGone_;
+  std::vector<NodeId> gone = frameOf(top, root, true);
+  std::uint64_t goneChars = 0;
+  for (const NodeId element : gone) goneChars += counts_[element].chars;
+  if (goneChars * 5 > counts_[top].chars * 4) {
+    headingsSeen_ = headingsSeen;
+    headlineGone_ = headlineGone;
+    gone = frameOf(top, root, false);
+  }
+  for (const NodeId element : gone) doc_.detach(element);
+}
+
+// The outermost elements of the frame under `top`.
+std::vector<NodeId> Chooser::frameOf(NodeId top, NodeId root, bool byWords) {
   std::vector<NodeId> gone;
   walk(doc_, top, steps_, [&](NodeId node) {
     if (!isElement(node) || visible::displayOf(doc_[node]) == Display::none) return false;
     if (node == top) return true;
-    bool frame = isFrame(node, root);
+    bool frame = isFrame(node, root, byWords);
     // The headline is among the first headings, and short: a page of
     // headings nested in headings has each read once at most.
     if (!frame && !headlineGone_ && headingsSeen_ < 8 && (isHtml(node, Name::h1) || isHtml(node, Name::h2)) &&
@@ -303,7 +321,7 @@ void Chooser::prune(NodeId top, NodeId root) {
     if (frame) gone.push_back(node);
     return !frame;
   });
-  for (const NodeId element : gone) doc_.detach(element);
+  return gone;
 }
 
 // The text of the outermost elements marked as comments under `top`.

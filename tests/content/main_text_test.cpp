@@ -50,6 +50,12 @@ const Case kCases[] = {
      "<li><a href=/3>Plaice and chips with tartare sauce and lemon</a><button>Add to basket</button></ul>",
      "Cod and chips with mushy peas, a large portion\nHaddock and chips with curry sauce, a small portion\n"
      "Plaice and chips with tartare sauce and lemon\n"},
+    {"items whose classes name the frame stay where they are nearly all the page",
+     "<ul><li class=promo-tile><a href=/1>Cod and chips with mushy peas, a large portion</a>"
+     "<li class=promo-tile><a href=/2>Haddock and chips with curry sauce, a small portion</a>"
+     "<li class=promo-tile><a href=/3>Plaice and chips with tartare sauce and lemon</a></ul>",
+     "Cod and chips with mushy peas, a large portion\nHaddock and chips with curry sauce, a small portion\n"
+     "Plaice and chips with tartare sauce and lemon\n"},
     {"hidden text stays hidden", "<p hidden>secret</p><p>shown</p>", "shown\n"},
     {"a page without text", "<nav><a href=/>Home</a></nav>", ""},
     {"no body at all", "", ""},
