@@ -98,7 +98,13 @@ std::span<const std::string_view> hintAttributes() {
 Hints hintsOf(const visible::Tag& tag) {
   Hints hints;
   std::string names;
-  if (const std::string* value = tag.attribute("class")) names = lowered(*value);
+  if (const std::string* value = tag.attribute("class")) {
+    names = lowered(*value);
+    // FNV-1a: the same class value, the same kind.
+    std::uint32_t kind = 2166136261U;
+    for (const char c : *value) kind = (kind ^ static_cast<unsigned char>(c)) * 16777619U;
+    hints.kind = kind == 0 ? 1 : kind;
+  }
   if (const std::string* value = tag.attribute("id")) {
     names += ' ';
     names += lowered(*value);

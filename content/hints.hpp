@@ -15,6 +15,7 @@ struct Hints {
   bool boilerplate : 1 = false;  // a role or word that names the page's frame (navigation, banner...)
   bool comments : 1 = false;     // a word that names comments or replies
   bool body : 1 = false;         // a microdata or role that names the main text itself
+  std::uint32_t kind = 0;        // a hash of the class value: elements of one kind (a thread's posts) share it
 };
 
 // The attributes hintsOf reads, for the tokenizer to keep.

@@ -216,8 +216,14 @@ std::vector<NodeId> Chooser::keepAround(NodeId root) {
     for (NodeId sibling = doc_[parent].firstChild; sibling != kNoNode; sibling = doc_[sibling].nextSibling) {
       steps_.add();
       if (sibling == child) continue;
-      const bool near = child == root && isElement(sibling) && counts_[sibling].score > 0 &&
-                        counts_[sibling].score * (1.0F - linkDensity(sibling)) >= std::max(10.0F, 0.2F * rootScore);
+      // A sibling of the root's own kind (the next post of a thread) stays
+      // however short.
+      const bool sameKind = isElement(sibling) && hints_[sibling].kind != 0 &&
+                            hints_[sibling].kind == hints_[root].kind && doc_[sibling].name == doc_[root].name &&
+                            counts_[sibling].chars > 0;
+      const bool near = child == root && isElement(sibling) &&
+                        (sameKind || (counts_[sibling].score > 0 && counts_[sibling].score * (1.0F - linkDensity(sibling)) >=
+                                                                        std::max(10.0F, 0.2F * rootScore)));
       if (near) {
         kept.push_back(sibling);
       } else {
