@@ -42,6 +42,12 @@ const Case kCases[] = {
      "hotter, just before serving.</p></div></div>",
      "My chips come out soggy every time, whatever oil I use, and I have tried three.\n\n"
      "Fry them twice: once at a low heat, then again, hotter, just before serving.\n"},
+    {"a thread's short replies stay beside its long first post",
+     "<div class=post>" + kArticle + kArticle + "</div><div class=post><p>I fry mine twice, and always in "
+     "beef dripping, as the old shops did.</p></div><div class=post><p>Vinegar first, then the salt, or it will "
+     "not stick to the chips.</p></div>",
+     kArticleText + "\n" + kArticleText + "\nI fry mine twice, and always in beef dripping, as the old shops did.\n\n"
+         "Vinegar first, then the salt, or it will not stick to the chips.\n"},
     {"an article's comments go",
      "<article>" + kArticle + "<div class=comments><p>Great!</p></div></article>", kArticleText},
     {"a collection's items, long links each, stay; the label repeated with each goes",
