@@ -330,13 +330,14 @@ std::vector<NodeId> Chooser::frameOf(NodeId top, NodeId root, bool byWords) {
   return gone;
 }
 
-// The text of the outermost elements marked as comments under `top`.
+// The text outside links of the outermost elements marked as comments
+// under `top`.
 std::uint64_t Chooser::commentChars(NodeId top) const {
   std::uint64_t chars = 0;
   walk(doc_, top, steps_, [&](NodeId node) {
     if (!isElement(node)) return false;
     if (!hints_[node].comments) return true;
-    chars += counts_[node].chars;
+    chars += plainChars(node);
     return false;
   });
   return chars;
@@ -382,10 +383,13 @@ void Chooser::run(std::vector<BlockRow>* rows) {
   std::uint64_t kept = 0;
   std::uint64_t comments = 0;
   for (const NodeId top : tops) {
-    kept += counts_[top].chars;
+    kept += plainChars(top);
     comments += commentChars(top);
   }
-  thread_ = comments * 2 >= kept && comments > 0;
+  // A thread: its posts, marked as comments or replies, hold two fifths of
+  // the text kept, links apart (a list of other threads beside it is
+  // mostly links).
+  thread_ = comments * 5 >= kept * 2 && comments > 0;
   title_ = titleText();
   for (const NodeId top : tops) prune(top, root);
   dropRepeats();
