@@ -1,4 +1,8 @@
 // Start-up and the facts of the POSIX platform.
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -24,6 +28,15 @@ void startUp(int argc, char** argv, Program program, StripStep strip) {
   // fail, not end the process: the batch goes on to its report and status.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+#ifdef M_MMAP_THRESHOLD
+  // A run strips page after page. Once a large page's buffers are freed,
+  // glibc raises the size from which it maps memory of its own, and the next
+  // pages' large buffers come from the heap, where what is freed stays; a
+  // fixed threshold gives each page's large buffers back when it is done
+  // (the 1,497 WCXB pages with --main: a peak of 19.5 MB without, 14.6 MB
+  // with, under three times the largest page).
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   posix::removeTemporaryOnSignals();
   posix::setProgram(program);
   posix::CommandLine line = posix::parseCommandLine(argc, argv, program);
