@@ -28,9 +28,11 @@ constexpr std::array kWords{
     Word{"masthead", -3},  Word{"toolbar", -2},  Word{"pagination", -2}, Word{"pager", -2},
     Word{"skip", -2},      Word{"recommend", -2}, Word{"author", -1}, Word{"tags", -1},
     Word{"meta", -1},      Word{"header", -2},   Word{"login", -2},     Word{"search", -2},
+    // Comments and replies: no weight, a mark of their own (the last four).
+    Word{"comment", 0},    Word{"reply", 0},     Word{"replies", 0},    Word{"respond", 0},
 };
-
-constexpr std::array<std::string_view, 4> kCommentWords{"comment", "reply", "replies", "respond"};
+constexpr std::size_t kCommentWords = 4;
+constexpr std::uint64_t kCommentMask = ((std::uint64_t{1} << kCommentWords) - 1) << (kWords.size() - kCommentWords);
 
 // Roles of the page's frame.
 constexpr std::array<std::string_view, 9> kFrameRoles{"navigation", "banner", "contentinfo", "complementary", "search",
@@ -39,16 +41,27 @@ constexpr std::array<std::string_view, 9> kFrameRoles{"navigation", "banner", "c
 constexpr std::array<std::string_view, 5> kBodyProperties{"articlebody", "reviewbody", "text", "description",
                                                           "mainentityofpage"};
 
-// Whether the name begins or ends with the word; the first and last letters
-// turn most words down before any comparison (a page may give each element
-// twenty class names).
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isNameChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Whether `name` (any case) begins with `word` (lower case) at `from`.
+bool holdsAt(std::string_view word, std::string_view name, std::size_t from) {
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (lower(name[from + i]) != word[i]) return false;
+  }
+  return true;
+}
+
+// Whether the name begins or ends with the word.
 bool standsIn(std::string_view word, std::string_view name) {
   if (word.size() > name.size()) return false;
-  return (name.front() == word.front() && name.starts_with(word)) || (name.back() == word.back() && name.ends_with(word));
+  return holdsAt(word, name, 0) || holdsAt(word, name, name.size() - word.size());
 }
 
 // The words that begin or end the name, as bits of kWords, looked up by the
-// name's first and last letters.
+// name's first and last letters: they turn most words down before any
+// comparison (a page may give each element twenty class names).
 std::uint64_t wordsIn(std::string_view name) {
   struct Index {
     std::array<std::uint64_t, 256> byFirst{};
@@ -63,8 +76,8 @@ std::uint64_t wordsIn(std::string_view name) {
     return index;
   }();
   std::uint64_t found = 0;
-  std::uint64_t maybe = kIndex.byFirst[static_cast<unsigned char>(name.front())] |
-                        kIndex.byLast[static_cast<unsigned char>(name.back())];
+  std::uint64_t maybe = kIndex.byFirst[static_cast<unsigned char>(lower(name.front()))] |
+                        kIndex.byLast[static_cast<unsigned char>(lower(name.back()))];
   while (maybe != 0) {
     const int i = std::countr_zero(maybe);
     maybe &= maybe - 1;
@@ -73,11 +86,22 @@ std::uint64_t wordsIn(std::string_view name) {
   return found;
 }
 
+// The words of kWords in the names of a class or id value, as bits.
+std::uint64_t wordsOf(std::string_view value) {
+  std::uint64_t found = 0;
+  std::size_t start = 0;
+  while (start < value.size()) {
+    std::size_t end = start;
+    while (end < value.size() && isNameChar(value[end])) ++end;
+    if (end > start) found |= wordsIn(value.substr(start, end - start));
+    start = end + 1;
+  }
+  return found;
+}
+
 std::string lowered(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : out) c = lower(c);
   return out;
 }
 
@@ -97,42 +121,26 @@ std::span<const std::string_view> hintAttributes() {
 
 Hints hintsOf(const visible::Tag& tag) {
   Hints hints;
-  std::string names;
+  // A word counts where a name begins or ends with it ("site-footer" and
+  // "footerLinks" are footers, "canvas" is no navigation), once however many
+  // names hold it.
+  static_assert(kWords.size() <= 64);
+  std::uint64_t found = 0;
   if (const std::string* value = tag.attribute("class")) {
-    names = lowered(*value);
+    found |= wordsOf(*value);
     // FNV-1a: the same class value, the same kind.
     std::uint32_t kind = 2166136261U;
     for (const char c : *value) kind = (kind ^ static_cast<unsigned char>(c)) * 16777619U;
     hints.kind = kind == 0 ? 1 : kind;
   }
-  if (const std::string* value = tag.attribute("id")) {
-    names += ' ';
-    names += lowered(*value);
-  }
-  if (!names.empty()) {
-    // A word counts where a name begins or ends with it ("site-footer" and
-    // "footerLinks" are footers, "canvas" is no navigation), once however
-    // many names hold it.
-    std::uint64_t found = 0;
-    static_assert(kWords.size() <= 64);
-    std::size_t start = 0;
-    while (start < names.size()) {
-      std::size_t end = start;
-      while (end < names.size() && ((names[end] >= 'a' && names[end] <= 'z') || (names[end] >= '0' && names[end] <= '9'))) ++end;
-      const std::string_view name = std::string_view(names).substr(start, end - start);
-      if (!name.empty()) {
-        found |= wordsIn(name);
-        for (const std::string_view word : kCommentWords) {
-          if (standsIn(word, name)) hints.comments = true;
-        }
-      }
-      start = end + 1;
-    }
+  if (const std::string* value = tag.attribute("id")) found |= wordsOf(*value);
+  if (found != 0) {
     int weight = 0;
     for (std::size_t i = 0; i < kWords.size(); ++i) {
       if (found & (std::uint64_t{1} << i)) weight += kWords[i].weight;
     }
     hints.weight = static_cast<std::int8_t>(weight);
+    hints.comments = (found & kCommentMask) != 0;
   }
   if (const std::string* role = tag.attribute("role")) {
     const std::string value = lowered(*role);
