@@ -1,5 +1,7 @@
 #include "visible/input_stream.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "encoding/sniff.hpp"
@@ -7,17 +9,19 @@
 namespace unmarkify::visible {
 
 void preprocessNewlines(std::string& stream) {
-  std::size_t at = stream.find('\r');
-  if (at == std::string::npos) return;
-  std::size_t write = at;
-  for (std::size_t read = at; read < stream.size(); ++read) {
-    const char c = stream[read];
-    if (c != '\r') {
-      stream[write++] = c;
-      continue;
-    }
+  std::size_t read = stream.find('\r');
+  if (read == std::string::npos) return;
+  // The runs between CRs move down whole: a page of CR LF lines is most of
+  // its bytes in them.
+  std::size_t write = read;
+  while (read < stream.size()) {
     stream[write++] = '\n';
-    if (read + 1 < stream.size() && stream[read + 1] == '\n') ++read;
+    read += read + 1 < stream.size() && stream[read + 1] == '\n' ? 2 : 1;
+    const std::size_t next = std::min(stream.find('\r', read), stream.size());
+    std::copy(stream.begin() + static_cast<std::ptrdiff_t>(read), stream.begin() + static_cast<std::ptrdiff_t>(next),
+              stream.begin() + static_cast<std::ptrdiff_t>(write));
+    write += next - read;
+    read = next;
   }
   stream.resize(write);
 }

@@ -55,6 +55,7 @@ TEST(VisibleText, BytesAreReadAsTheEncodingSays) {
       {"caf\xC3\xA9", Encoding::windows1252, "caf\xC3\x83\xC2\xA9\n"},
       {"\xEF\xBB\xBFok", std::nullopt, "ok\n"},
       {"a\r\nb\rc", std::nullopt, "a b c\n"},
+      {"<pre>a\r\r\nb\rc\r\n\r</pre>", std::nullopt, "a\n\nb\nc\n\n"},
       {"", std::nullopt, ""},
       {"<p>  </p>", std::nullopt, ""},
   };
