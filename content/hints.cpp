@@ -60,24 +60,32 @@ bool standsIn(std::string_view word, std::string_view name) {
 }
 
 // The words that begin or end the name, as bits of kWords, looked up by the
-// name's first and last letters: they turn most words down before any
-// comparison (a page may give each element twenty class names).
+// name's first two letters and its last two: they turn nearly every word
+// down before any comparison (a page may give each element twenty class
+// names).
+std::size_t pairOf(char first, char second) {
+  return (static_cast<std::size_t>(static_cast<unsigned char>(first)) * 31U +
+          static_cast<unsigned char>(second)) & 1023U;
+}
+
 std::uint64_t wordsIn(std::string_view name) {
+  if (name.size() < 2) return 0;
   struct Index {
-    std::array<std::uint64_t, 256> byFirst{};
-    std::array<std::uint64_t, 256> byLast{};
+    std::array<std::uint64_t, 1024> byFirst{};
+    std::array<std::uint64_t, 1024> byLast{};
   };
   static const Index kIndex = [] {
     Index index;
     for (std::size_t i = 0; i < kWords.size(); ++i) {
-      index.byFirst[static_cast<unsigned char>(kWords[i].text.front())] |= std::uint64_t{1} << i;
-      index.byLast[static_cast<unsigned char>(kWords[i].text.back())] |= std::uint64_t{1} << i;
+      const std::string_view word = kWords[i].text;
+      index.byFirst[pairOf(word[0], word[1])] |= std::uint64_t{1} << i;
+      index.byLast[pairOf(word[word.size() - 2], word.back())] |= std::uint64_t{1} << i;
     }
     return index;
   }();
   std::uint64_t found = 0;
-  std::uint64_t maybe = kIndex.byFirst[static_cast<unsigned char>(lower(name.front()))] |
-                        kIndex.byLast[static_cast<unsigned char>(lower(name.back()))];
+  std::uint64_t maybe = kIndex.byFirst[pairOf(lower(name[0]), lower(name[1]))] |
+                        kIndex.byLast[pairOf(lower(name[name.size() - 2]), lower(name.back()))];
   while (maybe != 0) {
     const int i = std::countr_zero(maybe);
     maybe &= maybe - 1;
