@@ -252,7 +252,7 @@ bool Chooser::isFrame(NodeId element, NodeId root, bool byWords) const {
   if (isHtml(element, Name::form)) return plainChars(element) < 200;
   // A block of links that are a word or two each: a menu, a list of tags.
   const Counts& counts = counts_[element];
-  if (small && isBlock(element) && counts.links >= 2 && counts.linkChars * 2 > chars && plainChars(element) < 300 &&
+  if (byWords && small && isBlock(element) && counts.links >= 2 && counts.linkChars * 2 > chars && plainChars(element) < 300 &&
       counts.linkChars < 20 * counts.links) {
     return true;
   }
@@ -291,16 +291,17 @@ std::string Chooser::titleText() const {
 }
 
 // Takes the frame out of `top`, one of the elements kept beside the root.
-// Where the class words would take nearly all of it (a shop's grid called
-// "search-results", a list whose anchor is "skip-to-products"), they name
-// the content, not its frame, and only the frame's tags and roles go.
+// Where the class words and the lists of short links would take most of it
+// (a shop's grid called "search-results", a list whose anchor is
+// "skip-to-products", a page that lists names), they are the content, not
+// its frame, and only the frame's tags and roles go.
 void Chooser::prune(NodeId top, NodeId root) {
   const int headingsSeen = headingsSeen_;
   const bool headlineGone = headlineGone_;
   std::vector<NodeId> gone = frameOf(top, root, true);
   std::uint64_t goneChars = 0;
   for (const NodeId element : gone) goneChars += counts_[element].chars;
-  if (goneChars * 5 > counts_[top].chars * 4) {
+  if (goneChars * 10 > counts_[top].chars * 7) {
     headingsSeen_ = headingsSeen;
     headlineGone_ = headlineGone;
     gone = frameOf(top, root, false);
@@ -308,7 +309,8 @@ void Chooser::prune(NodeId top, NodeId root) {
   for (const NodeId element : gone) doc_.detach(element);
 }
 
-// The outermost elements of the frame under `top`.
+// The outermost elements of the frame under `top`; `byWords`, also those
+// that class words and lists of short links call frame.
 std::vector<NodeId> Chooser::frameOf(NodeId top, NodeId root, bool byWords) {
   std::vector<NodeId> gone;
   walk(doc_, top, steps_, [&](NodeId node) {

@@ -64,7 +64,12 @@ const Case kCases[] = {
      "<li><a href=/3>Plaice and chips with tartare sauce and lemon</a><button>Add to basket</button></ul>",
      "Cod and chips with mushy peas, a large portion\nHaddock and chips with curry sauce, a small portion\n"
      "Plaice and chips with tartare sauce and lemon\n"},
-    {"items whose classes name the frame stay where they are nearly all the page",
+    {"lists of short links stay where they are most of the page",
+     "<h2>A</h2><div><ul><li><a href=/a1>Arbroath</a><li><a href=/a2>Aberdeen</a><li><a href=/a3>Ayr</a></ul></div>"
+     "<h2>B</h2><div><ul><li><a href=/b1>Brighton</a><li><a href=/b2>Bristol</a><li><a href=/b3>Blackpool</a></ul></div>"
+     "<h2>C</h2><div><ul><li><a href=/c1>Cardiff</a><li><a href=/c2>Chester</a><li><a href=/c3>Carlisle</a></ul></div>",
+     "A\nArbroath\nAberdeen\nAyr\nB\nBrighton\nBristol\nBlackpool\nC\nCardiff\nChester\nCarlisle\n"},
+    {"items whose classes name the frame stay where they are most of the page",
      "<ul><li class=promo-tile><a href=/1>Cod and chips with mushy peas, a large portion</a>"
      "<li class=promo-tile><a href=/2>Haddock and chips with curry sauce, a small portion</a>"
      "<li class=promo-tile><a href=/3>Plaice and chips with tartare sauce and lemon</a></ul>",
