@@ -45,9 +45,9 @@ const Case kCases[] = {
     {"a thread's posts stay beside a long list of other threads",
      "<div class=replies><div><p>My chips come out soggy every time, whatever oil I use, and I have tried three."
      "</p></div><div><p>Fry them twice: once at a low heat, then again, hotter, just before serving.</p></div></div>"
-     "<div class=trending><div><a href=/1>Which oil is best for frying fish at home, and why?</a></div>"
+     "<aside><div><a href=/1>Which oil is best for frying fish at home, and why?</a></div>"
      "<div><a href=/2>Mushy peas: from dried marrowfat peas or from frozen garden peas?</a></div>"
-     "<div><a href=/3>The best fish and chip shops on the coast, a list from our readers</a></div></div>",
+     "<div><a href=/3>The best fish and chip shops on the coast, a list from our readers</a></div></aside>",
      "My chips come out soggy every time, whatever oil I use, and I have tried three.\n\n"
      "Fry them twice: once at a low heat, then again, hotter, just before serving.\n"},
     {"a thread's short replies stay beside its long first post",
