@@ -120,8 +120,7 @@ class Chooser {
   std::vector<NodeId> block_;  // a text node's nearest block
   std::vector<bool> inLink_;
   std::vector<Context> context_;
-  // Comments hold half the text kept or more: the page is a thread, its
-  // posts the content.
+  // The page is a thread, its posts (marked as comments) the content.
   bool thread_ = false;
   std::string title_;  // the page's title, squeezed
   bool headlineGone_ = false;
