@@ -86,8 +86,8 @@ const char* const kReferencesHelp =
     "text. Running text that the page hides for its script to show is shown.\n"
     "Chosen by the page's own marks (main, article, nav, roles, class words), where\n"
     "its running text gathers, and a model of blocks trained on the development\n"
-    "pages of the WCXB benchmark: word F1 0.842 against their main content there\n"
-    "(0.832 on pages held out of the training; the whole visible text: 0.703).\n"
+    "pages of the WCXB benchmark: word F1 0.854 against their main content there\n"
+    "(0.843 on pages held out of the training; the whole visible text: 0.703).\n"
     "\n";
 
 const char* const kOptionsHelp =
