@@ -366,6 +366,16 @@ void Chooser::dropRepeats() {
   }
 }
 
+// Where no element stands for the page (a product's title, price and
+// description apart), the page's own main element, if it holds half the
+// text; else the body.
+NodeId Chooser::mainOrBody() const {
+  for (const NodeId node : order_) {
+    if (isHtml(node, Name::main)) return plainChars(node) * 2 >= plainChars(body_) ? node : body_;
+  }
+  return body_;
+}
+
 void Chooser::run(std::vector<BlockRow>* rows) {
   body_ = findBody();
   if (body_ == kNoNode) return;
@@ -376,11 +386,11 @@ void Chooser::run(std::vector<BlockRow>* rows) {
   NodeId root = choose();
   // The element chosen stands for the page where it holds most of its text,
   // or where the page marks it as its main part and it holds much of it;
-  // else all the body is kept but its frame.
+  // else the page's main element or all the body is kept but its frame.
   const bool marked = hints_[root].body || isHtml(root, Name::article) || isHtml(root, Name::main);
   const std::uint64_t rootChars = plainChars(root);
   const std::uint64_t bodyChars = plainChars(body_);
-  if (!((marked && rootChars * 5 >= bodyChars * 2) || rootChars * 10 >= bodyChars * 6)) root = body_;
+  if (!((marked && rootChars * 5 >= bodyChars * 2) || rootChars * 10 >= bodyChars * 6)) root = mainOrBody();
   const std::vector<NodeId> tops = keepAround(root);
   std::uint64_t kept = 0;
   std::uint64_t comments = 0;
