@@ -5,8 +5,9 @@
 // nearest the most, so that the element under which the page's running
 // text gathers scores highest; its hints and the share of its text in
 // links weigh the score. The element chosen stands for the page where it
-// holds most of the text; around it, siblings that score near it stay (a
-// thread's posts, an article cut in parts). Then the page's frame goes
+// holds most of the text, else the page's main element or its body; around
+// it, siblings that score near it stay (a thread's posts, an article cut in
+// parts). Then the page's frame goes
 // (navigation, banners, forms of few words, blocks of short links, the
 // comments of an article, labels repeated with every item, the headline
 // that repeats the title), and what is left goes to the block model
