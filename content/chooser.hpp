@@ -100,7 +100,6 @@ class Chooser {
   void count();
   void score();
   NodeId choose() const;
-  NodeId mainOrBody() const;
   std::vector<NodeId> keepAround(NodeId root);
   void prune(NodeId top, NodeId root);
   std::vector<NodeId> frameOf(NodeId top, NodeId root, bool byWords);

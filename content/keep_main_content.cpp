@@ -5,9 +5,8 @@
 // nearest the most, so that the element under which the page's running
 // text gathers scores highest; its hints and the share of its text in
 // links weigh the score. The element chosen stands for the page where it
-// holds most of the text, else the page's main element or its body; around
-// it, siblings that score near it stay (a thread's posts, an article cut in
-// parts). Then the page's frame goes
+// holds most of the text; around it, siblings that score near it stay (a
+// thread's posts, an article cut in parts). Then the page's frame goes
 // (navigation, banners, forms of few words, blocks of short links, the
 // comments of an article, labels repeated with every item, the headline
 // that repeats the title), and what is left goes to the block model
@@ -367,16 +366,6 @@ void Chooser::dropRepeats() {
   }
 }
 
-// Where no element stands for the page (a product's title, price and
-// description apart), the page's own main element, if it holds half the
-// text; else the body.
-NodeId Chooser::mainOrBody() const {
-  for (const NodeId node : order_) {
-    if (isHtml(node, Name::main)) return plainChars(node) * 2 >= plainChars(body_) ? node : body_;
-  }
-  return body_;
-}
-
 void Chooser::run(std::vector<BlockRow>* rows) {
   body_ = findBody();
   if (body_ == kNoNode) return;
@@ -387,11 +376,11 @@ void Chooser::run(std::vector<BlockRow>* rows) {
   NodeId root = choose();
   // The element chosen stands for the page where it holds most of its text,
   // or where the page marks it as its main part and it holds much of it;
-  // else the page's main element or all the body is kept but its frame.
+  // else all the body is kept but its frame.
   const bool marked = hints_[root].body || isHtml(root, Name::article) || isHtml(root, Name::main);
   const std::uint64_t rootChars = plainChars(root);
   const std::uint64_t bodyChars = plainChars(body_);
-  if (!((marked && rootChars * 5 >= bodyChars * 2) || rootChars * 10 >= bodyChars * 6)) root = mainOrBody();
+  if (!((marked && rootChars * 5 >= bodyChars * 2) || rootChars * 10 >= bodyChars * 6)) root = body_;
   const std::vector<NodeId> tops = keepAround(root);
   std::uint64_t kept = 0;
   std::uint64_t comments = 0;

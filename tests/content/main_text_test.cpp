@@ -75,17 +75,6 @@ const Case kCases[] = {
      "<li class=promo-tile><a href=/3>Plaice and chips with tartare sauce and lemon</a></ul>",
      "Cod and chips with mushy peas, a large portion\nHaddock and chips with curry sauce, a small portion\n"
      "Plaice and chips with tartare sauce and lemon\n"},
-    {"where no element stands for the page, its main element does",
-     "<div><p>We are open every day from noon till ten, and on Sundays from one o'clock, all year round, but for "
-     "Christmas Day, Boxing Day and New Year's Day, when the shop is shut, and the staff are at home with their "
-     "families.</p></div><main><h1>Cod and chips</h1>"
-     "<div><div><p>A large fillet of cod in a crisp batter, with chips, a lemon and peas, fried to order.</p></div></div>"
-     "<div><div><p>Fried in beef dripping, as the old shops did, and served hot, with salt and vinegar.</p></div></div>"
-     "<div><div><p>Ask for mushy peas, curry sauce or gravy, and a pickled egg or onion, at no cost.</p></div></div>"
-     "</main>",
-     "Cod and chips\n\nA large fillet of cod in a crisp batter, with chips, a lemon and peas, fried to order.\n\n"
-     "Fried in beef dripping, as the old shops did, and served hot, with salt and vinegar.\n\n"
-     "Ask for mushy peas, curry sauce or gravy, and a pickled egg or onion, at no cost.\n"},
     {"hidden text stays hidden", "<p hidden>secret</p><p>shown</p>", "shown\n"},
     {"a page without text", "<nav><a href=/>Home</a></nav>", ""},
     {"no body at all", "", ""},
