@@ -5,6 +5,8 @@
 #include <bit>
 #include <string>
 
+#include "visible/element_kinds.hpp"
+
 namespace unmarkify::content {
 namespace {
 
@@ -107,12 +109,6 @@ std::uint64_t wordsOf(std::string_view value) {
   return found;
 }
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lower(c);
-  return out;
-}
-
 bool listed(std::span<const std::string_view> list, std::string_view value) {
   for (const std::string_view item : list) {
     if (item == value) return true;
@@ -151,12 +147,12 @@ Hints hintsOf(const visible::Tag& tag) {
     hints.comments = (found & kCommentMask) != 0;
   }
   if (const std::string* role = tag.attribute("role")) {
-    const std::string value = lowered(*role);
+    const std::string value = visible::asciiLowered(*role);
     if (listed(kFrameRoles, value)) hints.boilerplate = true;
     if (value == "main" || value == "article") hints.body = true;
   }
   if (const std::string* property = tag.attribute("itemprop")) {
-    if (listed(kBodyProperties, lowered(*property))) hints.body = true;
+    if (listed(kBodyProperties, visible::asciiLowered(*property))) hints.body = true;
   }
   return hints;
 }
